@@ -1,0 +1,154 @@
+#include "engine/assets/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+std::string withSlash(std::string dir) {
+    if (dir.empty()) return "./";
+    if (dir.back() != '/') dir.push_back('/');
+    return dir;
+}
+bool regularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
+
+FileUtils& FileUtils::instance() {
+    static FileUtils utils;
+    return utils;
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> folders) {
+    searchPaths_.clear();
+    for (auto& f : folders) searchPaths_.push_back(withSlash(f));
+}
+
+void FileUtils::addSearchPath(const std::string& folder, bool front) {
+    std::string dir = withSlash(folder);
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), dir);
+    else
+        searchPaths_.push_back(dir);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (name[0] == '/') return regularFile(name) ? name : "";
+    for (const std::string& dir : searchPaths_) {
+        std::string path = dir + name;
+        if (regularFile(path)) return path;
+    }
+    return "";
+}
+
+bool FileUtils::isFileExist(const std::string& path) const {
+    if (!path.empty() && path[0] == '/') return regularFile(path);
+    return !fullPathForFilename(path).empty();
+}
+
+bool FileUtils::isSafeRelativeName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        std::string part = name.substr(start, slash == std::string::npos ? std::string::npos
+                                                                          : slash - start);
+        if (part == "..") return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::string FileUtils::fullPathInsidePackage(const std::string& relativeName) const {
+    if (!isSafeRelativeName(relativeName)) return "";
+    return fullPathForFilename(relativeName);
+}
+
+bool FileUtils::getFileData(const std::string& nameOrPath, std::vector<uint8_t>& out) const {
+    out.clear();
+    std::string path = fullPathForFilename(nameOrPath);
+    if (path.empty()) {
+        logMissingResource("file", nameOrPath);
+        return false;
+    }
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        logMissingResource("file", nameOrPath);
+        return false;
+    }
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) ENGINE_ERROR("read failed: %s", path.c_str());
+    return ok;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& nameOrPath) const {
+    std::vector<uint8_t> data;
+    if (!getFileData(nameOrPath, data)) return "";
+    return std::string(data.begin(), data.end());
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    writablePath_ = withSlash(dir);
+    makeDirectories(writablePath_);
+}
+
+bool FileUtils::makeDirectories(const std::string& dir) {
+    std::string path;
+    for (size_t i = 0; i < dir.size(); ++i) {
+        path.push_back(dir[i]);
+        if ((dir[i] == '/' && i > 0) || i + 1 == dir.size()) {
+            if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        }
+    }
+    return true;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) {
+    std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        ENGINE_ERROR("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+        return false;
+    }
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ENGINE_ERROR("write failed for %s: %s", tmp.c_str(), std::strerror(errno));
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    bool ok = ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ENGINE_ERROR("cannot finish writing %s", path.c_str());
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine
