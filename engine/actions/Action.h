@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Node;
+
+// Base of every action. The action manager steps running actions once per scheduler tick
+// with the frame's time; an action started during a frame is first stepped on the next tick
+// (or on this frame's tick when started before it, e.g. from a touch handler).
+//
+// Timing rule: interval actions sum time in double precision and count as done once their
+// elapsed time is within Scheduler::kTimeEpsilon of their duration, so at 1/60 s a 0.3 s
+// move reaches its end point exactly on its 18th step and 1.2 s takes 72 steps.
+class Action : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    // Called once, when the action starts on its target.
+    virtual void startWithTarget(Node* target);
+    // Called when the action is removed or has finished.
+    virtual void stop();
+    virtual bool isDone() const;
+    // Advance by dt seconds.
+    virtual void step(float dt);
+    // Same with a double-precision time; composites pass their remainders on exactly.
+    virtual void stepExact(double dt) { step(static_cast<float>(dt)); }
+    // Set the state at progress t in [0, 1].
+    virtual void update(float t);
+    // A fresh copy, not started, for composite actions that restart their members.
+    virtual Action* clone() const = 0;
+    // True for actions that never end (repeat forever, follow).
+    virtual bool isEndless() const { return false; }
+
+    Node* getTarget() const { return target_; }
+    void setTarget(Node* target) { target_ = target; }
+    Node* getOriginalTarget() const { return originalTarget_; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+protected:
+    Node* target_ = nullptr;
+    Node* originalTarget_ = nullptr;
+    int tag_ = kInvalidTag;
+};
+
+// An action with a duration (0 for instant actions).
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return duration_; }
+    void setDuration(float d) { duration_ = d; }
+
+protected:
+    float duration_ = 0;
+};
+
+// An action that runs over its duration; update(t) gets the progress in [0, 1].
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool initWithDuration(float d);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+    double getElapsed() const { return elapsed_; }
+    // Time beyond the duration in the last step, passed on by sequences and repeats.
+    double overshoot() const;
+    void stepExact(double dt) override;
+
+protected:
+    double elapsed_ = 0;
+    bool firstStep_ = true;
+};
+
+// An action with no duration: runs update(1) on its first step and is done.
+class ActionInstant : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return done_; }
+
+protected:
+    bool done_ = false;
+};
+
+}  // namespace engine

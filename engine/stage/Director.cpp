@@ -1,0 +1,251 @@
+#include "engine/stage/Director.h"
+
+#include <algorithm>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Layer.h"
+#include "engine/schedule/Scheduler.h"
+#include "engine/stage/SceneTransition.h"
+
+namespace engine {
+
+Director& Director::instance() {
+    static Director director;
+    return director;
+}
+
+void Director::setFrameSize(float width, float height) {
+    if (width <= 0 || height <= 0) {
+        ENGINE_WARN("ignoring a frame size of %gx%g", width, height);
+        return;
+    }
+    frameSize_ = {width, height};
+    hasView_ = true;
+    setDesignResolutionSize(designSize_.width, 0);
+}
+
+void Director::setDesignResolutionSize(float width, float height) {
+    if (width <= 0) return;
+    // The design area keeps the window's aspect ratio, so nothing is cropped or bordered.
+    float h = width * frameSize_.height / frameSize_.width;
+    if (height > 0 && std::abs(height - h) > 0.5f)
+        ENGINE_LOG("design height %g follows the window's aspect ratio: %g", height, h);
+    designSize_ = {width, h};
+    contentScale_ = frameSize_.width / width;
+    TouchDispatcher::instance().setViewToDesign([this](Vec2 v) { return convertToGL(v); });
+}
+
+Vec2 Director::convertToGL(const Vec2& view) const {
+    return {view.x / contentScale_, (frameSize_.height - view.y) / contentScale_};
+}
+
+Vec2 Director::convertToUI(const Vec2& design) const {
+    return {design.x * contentScale_, frameSize_.height - design.y * contentScale_};
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0) interval_ = seconds;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        ENGINE_WARN("runWithScene with a null scene");
+        return;
+    }
+    if (!stack_.empty()) {
+        ENGINE_WARN("runWithScene while a scene runs; replacing it");
+        replaceScene(scene);
+        return;
+    }
+    ended_ = false;
+    pushScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        ENGINE_WARN("replaceScene with a null scene");
+        return;
+    }
+    if (stack_.empty()) {
+        pushScene(scene);
+        return;
+    }
+    stack_.back() = scene;
+    stackChanged_ = true;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) {
+        ENGINE_WARN("pushScene with a null scene");
+        return;
+    }
+    stack_.emplace_back(scene);
+    stackChanged_ = true;
+}
+
+void Director::popScene() {
+    if (stack_.empty()) {
+        ENGINE_WARN("popScene with no scene");
+        return;
+    }
+    stack_.pop_back();
+    stackChanged_ = true;
+}
+
+void Director::popToRootScene() {
+    if (stack_.size() <= 1) return;
+    stack_.resize(1);
+    stackChanged_ = true;
+}
+
+Scene* Director::sceneAt(size_t index) const {
+    return index < stack_.size() ? stack_[index].get() : nullptr;
+}
+
+void Director::queueTouches(TouchPhase phase, std::vector<TouchDispatcher::Point> points) {
+    QueuedInput in{QueuedInput::Touches, phase, std::move(points), {}};
+    input_.push_back(std::move(in));
+}
+
+void Director::queueBackKey() { input_.push_back({QueuedInput::Back, TouchPhase::Began, {}, {}}); }
+void Director::queueMenuKey() { input_.push_back({QueuedInput::Menu, TouchPhase::Began, {}, {}}); }
+void Director::queueAcceleration(const Acceleration& a) {
+    input_.push_back({QueuedInput::Accel, TouchPhase::Began, {}, a});
+}
+
+void Director::dispatchQueuedInput() {
+    std::vector<QueuedInput> batch;
+    batch.swap(input_);
+    TouchDispatcher& touches = TouchDispatcher::instance();
+    bool inTransition = dynamic_cast<SceneTransition*>(running_.get()) != nullptr;
+    touches.setEnabled(!inTransition);
+    for (QueuedInput& in : batch) {
+        switch (in.kind) {
+            case QueuedInput::Touches:
+                switch (in.phase) {
+                    case TouchPhase::Began: touches.touchesBegan(in.points); break;
+                    case TouchPhase::Moved: touches.touchesMoved(in.points); break;
+                    case TouchPhase::Ended: touches.touchesEnded(in.points); break;
+                    case TouchPhase::Cancelled: touches.touchesCancelled(in.points); break;
+                }
+                break;
+            case QueuedInput::Back:
+                if (!inTransition) KeypadDispatcher::instance().dispatchBack();
+                break;
+            case QueuedInput::Menu:
+                if (!inTransition) KeypadDispatcher::instance().dispatchMenu();
+                break;
+            case QueuedInput::Accel: Accelerometer::instance().dispatch(in.accel); break;
+        }
+    }
+}
+
+void Director::drawFrame() {
+    if (!animating_) return;
+    mainLoop(interval_);
+}
+
+void Director::mainLoop(double dt) {
+    MainThreadQueue::instance().drain();
+    dispatchQueuedInput();
+    ActionManager::instance().update(dt);
+    Scheduler::instance().update(dt);
+    switchScenes();
+    if (hasView_ && Renderer::instance().ready()) drawScene(Renderer::instance());
+    AutoreleasePool::instance().drain();
+    ++frames_;
+    totalTime_ += dt;
+}
+
+void Director::drawScene(Renderer& renderer) {
+    renderer.beginFrame(static_cast<int>(frameSize_.width), static_cast<int>(frameSize_.height),
+                        designSize_.width, designSize_.height);
+    renderer.clear(Color4F(0, 0, 0, 1));
+    if (running_) running_->visit(renderer, Affine::identity(), 255);
+    if (overlay_) overlay_(renderer);
+    renderer.flush();
+}
+
+void Director::switchScenes() {
+    if (!stackChanged_) return;
+    stackChanged_ = false;
+    // Keep everything alive through the exit and enter hooks.
+    std::vector<RefPtr<Scene>> previous = shownStack_;
+    RefPtr<Scene> outgoing = running_;
+
+    auto inStack = [this](Scene* s) {
+        return std::any_of(stack_.begin(), stack_.end(),
+                           [s](const RefPtr<Scene>& p) { return p.get() == s; });
+    };
+
+    // A transition still running ends at once before the next switch.
+    if (auto* t = dynamic_cast<SceneTransition*>(outgoing.get())) {
+        RefPtr<Scene> inner = t->getInScene();
+        t->finish();
+        outgoing = inner;
+        for (auto& p : previous)
+            if (p.get() == t) p = inner;
+    }
+
+    Scene* incoming = stack_.empty() ? nullptr : stack_.back().get();
+    if (incoming != outgoing.get()) {
+        bool dropped = outgoing && !inStack(outgoing.get());
+        if (auto* t = dynamic_cast<SceneTransition*>(incoming)) {
+            running_ = incoming;
+            t->begin(outgoing.get(), dropped);
+        } else {
+            if (outgoing) {
+                outgoing->onExitTransitionDidStart();
+                outgoing->onExit();
+                if (dropped) outgoing->cleanup();
+            }
+            running_ = incoming;
+            if (incoming) {
+                incoming->onEnter();
+                incoming->onEnterTransitionDidFinish();
+            }
+        }
+    }
+    // Scenes that left the stack without showing again: stop whatever they still hold.
+    for (auto& p : previous) {
+        if (p && p != outgoing && !inStack(p.get())) p->cleanup();
+    }
+    shownStack_ = stack_;
+    if (stack_.empty()) {
+        ended_ = true;
+        running_ = nullptr;
+    }
+}
+
+void Director::transitionFinished(SceneTransition* transition, Scene* incoming) {
+    RefPtr<SceneTransition> hold(transition);
+    for (auto& s : stack_)
+        if (s.get() == transition) s = incoming;
+    for (auto& s : shownStack_)
+        if (s.get() == transition) s = incoming;
+    if (running_.get() == transition) running_ = incoming;
+}
+
+void Director::reset() {
+    if (running_) {
+        running_->onExit();
+        running_->cleanup();
+    }
+    for (auto& s : stack_) s->cleanup();
+    running_ = nullptr;
+    stack_.clear();
+    shownStack_.clear();
+    stackChanged_ = false;
+    ended_ = false;
+    input_.clear();
+    frames_ = 0;
+    totalTime_ = 0;
+    animating_ = true;
+    interval_ = 1.0 / 60;
+}
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/RefPtr.h"
+#include "engine/input/Accelerometer.h"
+#include "engine/input/TouchDispatcher.h"
+
+namespace engine {
+
+class Renderer;
+class Scene;
+class SceneTransition;
+
+// Runs the frame loop and the scene stack.
+//
+// One frame, in this order: main-thread tasks handed over by other threads; input queued since
+// the last frame; the scheduler tick (actions, then per-frame updates, then timers); the pending
+// scene switch; drawing; draining the autorelease pool.
+//
+// Scene-stack calls change the stack at once and compose within a frame (pop + replace, pop +
+// pop); the visible switch happens once, after the tick. Pushing freezes the scene below (its
+// exit pauses it); popping back enters it again. A scene dropped from the stack is cleaned up
+// even if it never shows again.
+class Director {
+public:
+    static Director& instance();
+
+    // The view: the window's size in pixels.
+    void setFrameSize(float width, float height);
+    Size getFrameSize() const { return frameSize_; }
+    bool hasView() const { return hasView_; }
+    void setViewReady(bool ready) { hasView_ = ready; }
+    // The design area: as wide as given and as high as the window's aspect ratio gives when
+    // the height passed is 0 or matches it. The content scale maps it onto the window.
+    void setDesignResolutionSize(float width, float height);
+    Size winSize() const { return designSize_; }
+    Size winSizeInPixels() const { return frameSize_; }
+    float getContentScale() const { return contentScale_; }
+    // Window pixels (origin top-left) to design points (origin bottom-left), and back.
+    Vec2 convertToGL(const Vec2& view) const;
+    Vec2 convertToUI(const Vec2& design) const;
+
+    double getAnimationInterval() const { return interval_; }
+    void setAnimationInterval(double seconds);
+    void startAnimation() { animating_ = true; }
+    void stopAnimation() { animating_ = false; }
+    bool isAnimating() const { return animating_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    void popToRootScene();
+    // The scene on screen; it changes only at the switch later in the frame.
+    Scene* getRunningScene() const { return running_.get(); }
+    // What the stack holds now (the top is what will show after the switch).
+    size_t sceneCount() const { return stack_.size(); }
+    Scene* sceneAt(size_t index) const;
+    bool isSendCleanupToScene() const { return false; }
+    // True once the last scene was popped: the host should quit.
+    bool hasEnded() const { return ended_; }
+
+    // Input from the host, queued until the next frame.
+    void queueTouches(TouchPhase phase, std::vector<TouchDispatcher::Point> points);
+    void queueBackKey();
+    void queueMenuKey();
+    void queueAcceleration(const Acceleration& a);
+
+    // One frame at the animation interval. Does nothing while the animation is stopped.
+    void drawFrame();
+    // One frame with an explicit step (the fixed-step host passes the interval).
+    void mainLoop(double dt);
+    unsigned long frameCount() const { return frames_; }
+    double totalTime() const { return totalTime_; }
+
+    // Drawing of the running scene; also used to draw into a screenshot.
+    void drawScene(Renderer& renderer);
+    // Extra drawing over the scene (a host's busy indicator).
+    void setOverlay(std::function<void(Renderer&)> overlay) { overlay_ = std::move(overlay); }
+
+    // Ends every scene and forgets all state (tests, shutdown).
+    void reset();
+
+    // Called by a transition when its time is up.
+    void transitionFinished(SceneTransition* transition, Scene* incoming);
+
+private:
+    Director() = default;
+    void dispatchQueuedInput();
+    void switchScenes();
+
+    Size frameSize_{480, 800};
+    Size designSize_{320, 533.333f};
+    float contentScale_ = 1.5f;
+    bool hasView_ = false;
+    double interval_ = 1.0 / 60;
+    bool animating_ = true;
+    bool displayStats_ = false;
+    bool ended_ = false;
+    unsigned long frames_ = 0;
+    double totalTime_ = 0;
+
+    std::vector<RefPtr<Scene>> stack_;
+    std::vector<RefPtr<Scene>> shownStack_;  // the stack as of the last switch
+    RefPtr<Scene> running_;
+    bool stackChanged_ = false;
+
+    struct QueuedInput {
+        enum Kind { Touches, Back, Menu, Accel } kind;
+        TouchPhase phase;
+        std::vector<TouchDispatcher::Point> points;
+        Acceleration accel;
+    };
+    std::vector<QueuedInput> input_;
+    std::function<void(Renderer&)> overlay_;
+};
+
+}  // namespace engine
