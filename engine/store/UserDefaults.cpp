@@ -214,11 +214,14 @@ UserDefaults::Outcome UserDefaults::checkAndLoad(std::string& reason) {
     };
 
     {
-        Statement check(db_, "PRAGMA integrity_check");
+        Statement check(db_, "PRAGMA integrity_check(1)");
         int rc = check.step();
         if (rc != SQLITE_ROW) return failure(rc);
         std::string first = check.text(0);
         if (first != "ok") {
+            // The report spans lines; the log gets one.
+            for (char& c : first)
+                if (c == '\n') c = ' ';
             reason = "integrity check: " + first;
             return Outcome::Damaged;
         }
