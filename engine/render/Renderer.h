@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Color.h"
+
+namespace engine {
+
+class Texture;
+class Image;
+
+// One vertex: position in design points (already transformed by the node), colour
+// premultiplied by opacity (r*a, g*a, b*a, a), texture coordinates.
+struct Vertex {
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
+};
+struct Quad {
+    Vertex tl, bl, tr, br;  // top-left, bottom-left, top-right, bottom-right
+};
+
+// Textured: texture x vertex colour. Solid: vertex colour. AlphaTexture: vertex colour x the
+// texture's alpha (8-bit coverage, for text).
+enum class Program { Textured, Solid, AlphaTexture };
+
+// What the current GL offers that the renderer and textures care about.
+struct GLCaps {
+    bool npotRepeat = false;  // repeat wrap and mipmaps on non-power-of-two textures
+    bool highpFragment = false;
+    int maxTextureSize = 2048;
+};
+
+// The one GL ES 2.0 renderer: batches quads into one dynamic vertex buffer over a static
+// index buffer and keeps a cache of the GL state it sets (texture, program, blend).
+class Renderer {
+  public:
+    static constexpr size_t kMaxQuadsPerBatch = 4096;
+
+    static Renderer& instance();
+
+    // Compiles the programs and creates the buffers on the current context; false + log on failure.
+    bool initGL();
+    bool ready() const { return ready_; }
+    // The context the GL objects lived in is gone: recompile programs, forget every cached GL
+    // object and state. Texture names of the old context are never deleted in the new one.
+    void reloadAfterContextLoss();
+    // Called by a platform that destroys its context: GL names of the old context become stale.
+    void contextDestroyed();
+    // Bumped each time the context is lost; GL names are only valid in the generation they were
+    // made in.
+    unsigned contextGeneration() const { return generation_; }
+    // Someone else's GL code ran: the next draw re-binds target, texture, program and blend.
+    void invalidateStateCache();
+    const GLCaps& caps() const { return caps_; }
+    // For tests of the fallbacks: pretend the GL lacks repeat on non-power-of-two textures.
+    void overrideNpotRepeat(bool supported) { caps_.npotRepeat = supported; }
+
+    void setDefaultFramebuffer(unsigned fbo) { defaultFbo_ = fbo; }
+    unsigned defaultFramebuffer() const { return defaultFbo_; }
+
+    // Starts drawing into the default framebuffer: viewport = pixel size, projection maps the
+    // design rectangle (0,0)-(designW,designH) onto it (origin bottom-left, y up). Resets stats.
+    void beginFrame(int pixelW, int pixelH, float designW, float designH);
+    void clear(const Color4F& c);
+    // Render targets nest: draws go to `fbo` with the same kind of projection; pop restores.
+    void pushTarget(unsigned fbo, int pixelW, int pixelH, float designW, float designH);
+    void popTarget();
+    size_t targetDepth() const { return targets_.size(); }
+
+    // Consecutive quads with the same texture, program and blend go out in one draw call.
+    // A null texture draws Solid; an 8-bit alpha texture draws AlphaTexture.
+    void drawQuad(const Quad& q, Texture* texture, BlendFunc blend);
+    void drawQuads(const Quad* q, size_t n, Texture* texture, BlendFunc blend, Program program);
+    void flush();
+
+    struct Stats {
+        int drawCalls = 0;
+        int quads = 0;
+    };
+    Stats frameStats() const { return stats_; }
+
+    // Reads pixels of the bound framebuffer (after a flush) as top-down premultiplied RGBA.
+    Image* readPixels(int x, int y, int w, int h);
+
+    // Used by textures so the state cache stays right.
+    void bindTexture(unsigned glName);
+    // A texture is about to change or die: draws queued with it go out first, and a deleted
+    // name is no longer taken as bound.
+    void textureChanging(unsigned glName);
+    void textureDeleted(unsigned glName);
+
+  private:
+    struct Target {
+        unsigned fbo;
+        int pixelW, pixelH;
+        float designW, designH;
+    };
+    struct ProgramInfo {
+        unsigned id = 0;
+        int projection = -1;
+        int sampler = -1;
+        unsigned projectionVersion = 0;  // of the projection last sent to this program
+    };
+
+    Renderer() = default;
+    bool compilePrograms();
+    void detectCaps();
+    void forgetGLObjects();
+    void applyTarget(const Target& t);
+    void bindTarget();
+    void useProgram(Program p);
+    void setBlend(BlendFunc b);
+    void bindBuffers();
+
+    bool ready_ = false;
+    unsigned generation_ = 1;
+    GLCaps caps_;
+    unsigned defaultFbo_ = 0;
+    ProgramInfo programs_[3];
+    unsigned vbo_ = 0, ibo_ = 0;
+
+    std::vector<Target> targets_;
+    Target current_{0, 1, 1, 1, 1};
+    float projection_[4] = {1, 1, -1, -1};  // scale x, scale y, offset x, offset y
+    unsigned projectionVersion_ = 1;
+
+    // State cache; `valid` false means the next draw sets it again.
+    bool stateValid_ = false;
+    unsigned boundTexture_ = 0;
+    int boundProgram_ = -1;
+    BlendFunc blend_;
+    bool buffersBound_ = false;
+    bool targetBound_ = false;  // framebuffer and viewport of current_
+
+    // The batch being collected.
+    std::vector<Quad> pending_;
+    unsigned pendingTexture_ = 0;
+    Program pendingProgram_ = Program::Solid;
+    BlendFunc pendingBlend_;
+
+    Stats stats_;
+    bool warnedNotReady_ = false;
+};
+
+}  // namespace engine
