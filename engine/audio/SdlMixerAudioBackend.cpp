@@ -1,0 +1,243 @@
+#include "engine/audio/SdlMixerAudioBackend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+// SDL2_mixer keeps one output per process.
+bool g_deviceTaken = false;
+
+int mixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+}  // namespace
+
+bool SdlMixerAudioBackend::open() {
+    if (open_) return true;
+    if (g_deviceTaken) {
+        ENGINE_WARN("audio: the sound device is already in use; this mixer stays silent");
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        ENGINE_WARN("audio: no sound device (%s); sound stays silent", SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudio(options_.frequency, MIX_DEFAULT_FORMAT, options_.outputChannels,
+                      options_.bufferFrames) != 0) {
+        ENGINE_WARN("audio: cannot open the sound device (%s); sound stays silent", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    // Loads the MP3 and OGG decoders up front; without them those files fail one by one.
+    const int decoders = MIX_INIT_MP3 | MIX_INIT_OGG;
+    if ((Mix_Init(decoders) & decoders) != decoders)
+        ENGINE_WARN("audio: some decoders are unavailable (%s)", Mix_GetError());
+    int channels = std::max(1, std::min(options_.initialChannels, options_.maxChannels));
+    Mix_AllocateChannels(channels);
+    channelIds_.assign(channels, 0);
+    Mix_Volume(-1, mixVolume(effectsVolume_));
+    Mix_VolumeMusic(mixVolume(musicVolume_));
+    g_deviceTaken = true;
+    open_ = true;
+    return true;
+}
+
+void SdlMixerAudioBackend::close() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+    for (auto& [path, music] : music_) Mix_FreeMusic(music);
+    chunks_.clear();
+    music_.clear();
+    channelIds_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_deviceTaken = false;
+    open_ = false;
+}
+
+Mix_Chunk* SdlMixerAudioBackend::chunkFor(const SoundFile& sound) {
+    auto it = chunks_.find(sound.path);
+    if (it != chunks_.end()) return it->second;
+    // The data-detecting loader: WAV, MP3, OGG and the rest, whatever the file is called.
+    SDL_RWops* file = SDL_RWFromFile(sound.path.c_str(), "rb");
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
+    if (!chunk) {
+        ENGINE_WARN("audio: cannot decode %s (%s)", sound.name.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    chunks_[sound.path] = chunk;
+    return chunk;
+}
+
+Mix_Music* SdlMixerAudioBackend::musicFor(const SoundFile& sound) {
+    auto it = music_.find(sound.path);
+    if (it != music_.end()) return it->second;
+    // Detected by data as well; Mix_LoadMUS would trust the extension.
+    SDL_RWops* file = SDL_RWFromFile(sound.path.c_str(), "rb");
+    Mix_Music* music = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
+    if (!music) {
+        ENGINE_WARN("audio: cannot decode music %s (%s)", sound.name.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    music_[sound.path] = music;
+    return music;
+}
+
+bool SdlMixerAudioBackend::preloadEffect(const SoundFile& sound) {
+    return open_ && chunkFor(sound) != nullptr;
+}
+
+void SdlMixerAudioBackend::unloadEffect(const SoundFile& sound) {
+    if (!open_) return;
+    auto it = chunks_.find(sound.path);
+    if (it == chunks_.end()) return;
+    for (int ch = 0; ch < allocatedChannels(); ++ch) {
+        if (Mix_GetChunk(ch) != it->second) continue;
+        Mix_HaltChannel(ch);
+        channelIds_[ch] = 0;
+    }
+    Mix_FreeChunk(it->second);
+    chunks_.erase(it);
+}
+
+int SdlMixerAudioBackend::freeChannel() {
+    int count = allocatedChannels();
+    // A paused channel counts as playing, so it is never taken from under its effect.
+    for (int ch = 0; ch < count; ++ch)
+        if (!Mix_Playing(ch)) return ch;
+    if (count >= options_.maxChannels) return -1;
+    int grown = std::min(count * 2, options_.maxChannels);
+    Mix_AllocateChannels(grown);
+    channelIds_.resize(grown, 0);
+    return count;
+}
+
+unsigned SdlMixerAudioBackend::playEffect(const SoundFile& sound, bool loop) {
+    if (!open_) return 0;
+    Mix_Chunk* chunk = chunkFor(sound);
+    if (!chunk) return 0;
+    int ch = freeChannel();
+    if (ch < 0) {
+        ENGINE_WARN("audio: all %d channels busy; %s not played", allocatedChannels(),
+                    sound.name.c_str());
+        return 0;
+    }
+    Mix_Volume(ch, mixVolume(effectsVolume_));
+    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+        ENGINE_WARN("audio: cannot play %s (%s)", sound.name.c_str(), Mix_GetError());
+        return 0;
+    }
+    unsigned id = nextEffectId();
+    channelIds_[ch] = id;
+    return id;
+}
+
+int SdlMixerAudioBackend::channelOf(unsigned id) const {
+    if (id == 0) return -1;
+    for (int ch = 0; ch < allocatedChannels(); ++ch)
+        if (channelIds_[ch] == id) return Mix_Playing(ch) ? ch : -1;
+    return -1;
+}
+
+void SdlMixerAudioBackend::stopEffect(unsigned id) {
+    int ch = channelOf(id);
+    if (ch < 0) return;
+    Mix_HaltChannel(ch);
+    channelIds_[ch] = 0;
+}
+
+void SdlMixerAudioBackend::pauseEffect(unsigned id) {
+    int ch = channelOf(id);
+    if (ch >= 0) Mix_Pause(ch);
+}
+
+void SdlMixerAudioBackend::resumeEffect(unsigned id) {
+    int ch = channelOf(id);
+    if (ch >= 0) Mix_Resume(ch);
+}
+
+bool SdlMixerAudioBackend::isEffectPaused(unsigned id) const {
+    int ch = channelOf(id);
+    return ch >= 0 && Mix_Paused(ch);
+}
+
+void SdlMixerAudioBackend::stopAllEffects() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    std::fill(channelIds_.begin(), channelIds_.end(), 0);
+}
+
+void SdlMixerAudioBackend::pauseAllEffects() {
+    if (open_) Mix_Pause(-1);
+}
+
+void SdlMixerAudioBackend::resumeAllEffects() {
+    if (open_) Mix_Resume(-1);
+}
+
+void SdlMixerAudioBackend::setEffectsVolume(float volume) {
+    effectsVolume_ = volume;
+    if (open_) Mix_Volume(-1, mixVolume(volume));
+}
+
+bool SdlMixerAudioBackend::preloadMusic(const SoundFile& sound) {
+    return open_ && musicFor(sound) != nullptr;
+}
+
+bool SdlMixerAudioBackend::playMusic(const SoundFile& sound, bool loop) {
+    if (!open_) return false;
+    Mix_Music* music = musicFor(sound);
+    if (!music) return false;
+    if (Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
+        ENGINE_WARN("audio: cannot play music %s (%s)", sound.name.c_str(), Mix_GetError());
+        return false;
+    }
+    Mix_VolumeMusic(mixVolume(musicVolume_));
+    return true;
+}
+
+void SdlMixerAudioBackend::stopMusic() {
+    if (open_) Mix_HaltMusic();
+}
+
+void SdlMixerAudioBackend::pauseMusic() {
+    if (open_ && Mix_PlayingMusic()) Mix_PauseMusic();
+}
+
+void SdlMixerAudioBackend::resumeMusic() {
+    // After a stop there is no music left to resume, so this stays silent.
+    if (open_ && Mix_PlayingMusic()) Mix_ResumeMusic();
+}
+
+void SdlMixerAudioBackend::setMusicVolume(float volume) {
+    musicVolume_ = volume;
+    if (open_) Mix_VolumeMusic(mixVolume(volume));
+}
+
+bool SdlMixerAudioBackend::isMusicPlaying() const {
+    return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+bool SdlMixerAudioBackend::isMusicPaused() const {
+    return open_ && Mix_PlayingMusic() && Mix_PausedMusic();
+}
+
+double SdlMixerAudioBackend::effectSeconds(const std::string& path) const {
+    auto it = chunks_.find(path);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (it == chunks_.end() || !Mix_QuerySpec(&frequency, &format, &channels)) return 0;
+    int bytesPerFrame = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    if (frequency <= 0 || bytesPerFrame <= 0) return 0;
+    return static_cast<double>(it->second->alen) / bytesPerFrame / frequency;
+}
+
+}  // namespace engine
