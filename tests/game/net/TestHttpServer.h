@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A small HTTP/1.1 server on 127.0.0.1 (an ephemeral port) for the network tests. Each
+// connection is answered on a thread of its own and closed; stalled answers end by themselves
+// after a few seconds at most, and the destructor stops everything.
+//
+// Paths: /body, /data/N (N bytes with a length), /chunked/N (N bytes, no length), /slow (a
+// length of 100000, 16 bytes, then a stall), /loop (redirects to itself), /hop (redirects to
+// /body), /tofile (redirects to a file URL), /error (404 with a page), /echo (the method and
+// the request body). A query string is ignored for routing but counted with the path.
+class TestHttpServer {
+  public:
+    TestHttpServer();
+    ~TestHttpServer();
+
+    bool ok() const { return listenFd_ >= 0; }
+    int port() const { return port_; }
+    std::string url(const std::string& pathAndQuery) const;
+    // Requests seen for a path with its query.
+    int hits(const std::string& pathAndQuery) const;
+    // Connections whose answer has not ended yet.
+    int openConnections() const { return open_.load(); }
+
+    static std::string pattern(size_t n);
+
+  private:
+    void acceptLoop();
+    void serve(int fd);
+    void stall(int fd);
+
+    int listenFd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> open_{0};
+    std::thread acceptThread_;
+    std::mutex mutex_;
+    std::vector<std::thread> workers_;
+    mutable std::mutex hitsMutex_;
+    std::map<std::string, int> hits_;
+};
