@@ -1,0 +1,113 @@
+#include "engine/harness/ScriptPlayer.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/harness/Harness.h"
+
+namespace engine {
+
+ScriptPlayer::ScriptPlayer(Harness& harness, std::string outputDir)
+    : harness_(harness), outputDir_(std::move(outputDir)) {
+    if (!outputDir_.empty() && outputDir_.back() != '/') outputDir_.push_back('/');
+}
+
+bool ScriptPlayer::playFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        error_ = "cannot read the script " + path;
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return play(buffer.str());
+}
+
+bool ScriptPlayer::play(const std::string& script) {
+    std::istringstream in(script);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (!step(line, n)) return false;
+    }
+    return true;
+}
+
+bool ScriptPlayer::step(const std::string& line, int lineNumber) {
+    std::istringstream in(line);
+    std::string cmd;
+    if (!(in >> cmd) || cmd[0] == '#') return true;
+    auto fail = [&](const std::string& why) {
+        error_ = "line " + std::to_string(lineNumber) + ": " + why + ": " + line;
+        return false;
+    };
+    auto pointAndId = [&](float& x, float& y, int& id) {
+        id = 0;
+        if (!(in >> x >> y)) return false;
+        in >> id;
+        return true;
+    };
+    float x = 0, y = 0;
+    int id = 0;
+    if (cmd == "frames") {
+        int frames;
+        if (!(in >> frames) || frames < 0) return fail("expected a frame count");
+        harness_.advanceFrames(frames);
+    } else if (cmd == "seconds") {
+        double t;
+        if (!(in >> t) || t < 0) return fail("expected seconds");
+        harness_.advanceSeconds(t);
+    } else if (cmd == "tap") {
+        if (!(in >> x >> y)) return fail("expected X Y");
+        harness_.tap({x, y});
+    } else if (cmd == "down" || cmd == "move" || cmd == "up") {
+        if (!pointAndId(x, y, id)) return fail("expected X Y [ID]");
+        if (cmd == "down") harness_.touchDown({x, y}, id);
+        if (cmd == "move") harness_.touchMove({x, y}, id);
+        if (cmd == "up") harness_.touchUp({x, y}, id);
+        harness_.advanceFrames(1);
+    } else if (cmd == "drag") {
+        float x2, y2;
+        int frames;
+        if (!(in >> x >> y >> x2 >> y2 >> frames) || frames < 1)
+            return fail("expected X1 Y1 X2 Y2 FRAMES");
+        std::vector<Vec2> path;
+        for (int i = 0; i <= frames; ++i) {
+            float t = static_cast<float>(i) / frames;
+            path.push_back({x + (x2 - x) * t, y + (y2 - y) * t});
+        }
+        harness_.drag(path);
+    } else if (cmd == "back") {
+        harness_.pressBack();
+    } else if (cmd == "menu") {
+        harness_.pressMenu();
+    } else if (cmd == "tilt") {
+        double tx, ty, tz = -1;
+        if (!(in >> tx >> ty)) return fail("expected X Y [Z]");
+        in >> tz;
+        harness_.tilt(tx, ty, tz);
+        harness_.advanceFrames(1);
+    } else if (cmd == "background") {
+        harness_.toBackground();
+    } else if (cmd == "foreground") {
+        harness_.toForeground();
+    } else if (cmd == "lose-context") {
+        if (!harness_.loseContext()) return fail("could not re-create the GL context");
+    } else if (cmd == "screenshot") {
+        std::string name;
+        if (!(in >> name) || !FileUtils::isSafeRelativeName(name) ||
+            name.find('/') != std::string::npos)
+            return fail("expected a plain screenshot name");
+        std::string path = outputDir_ + name + ".png";
+        if (!harness_.screenshot(path)) return fail("could not write " + path);
+        screenshots_.push_back(path);
+    } else {
+        return fail("unknown step");
+    }
+    return true;
+}
+
+}  // namespace engine
