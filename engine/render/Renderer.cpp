@@ -83,8 +83,9 @@ bool hasExtension(const char* extensions, const char* name) {
 }  // namespace
 
 Renderer& Renderer::instance() {
-    static Renderer renderer;
-    return renderer;
+    // Never destroyed: textures and surfaces in other static objects call it while exiting.
+    static Renderer* renderer = new Renderer();
+    return *renderer;
 }
 
 void Renderer::detectCaps() {
@@ -357,8 +358,9 @@ void Renderer::flush() {
     setBlend(pendingBlend_);
     useProgram(pendingProgram_);
     bindBuffers();
-    glBufferData(GL_ARRAY_BUFFER, kMaxQuadsPerBatch * sizeof(Quad), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, pending_.size() * sizeof(Quad), pending_.data());
+    // A fresh store each batch, so the driver never waits for the previous draw to finish.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending_.size() * sizeof(Quad)),
+                 pending_.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending_.size() * 6), GL_UNSIGNED_SHORT,
                    nullptr);
     stats_.drawCalls += 1;

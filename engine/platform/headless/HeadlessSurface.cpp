@@ -124,14 +124,17 @@ bool HeadlessSurface::createContext() {
 void HeadlessSurface::destroy() {
     if (!valid()) return;
     EGLDisplay d = display_;
-    if (eglGetCurrentContext() != context_)
+    EGLContext previous = eglGetCurrentContext();
+    if (previous != context_)
         eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_));
     GLuint fbo = fbo_, tex = colour_;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (tex) glDeleteTextures(1, &tex);
     glFinish();
-    eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    // Another surface's context that was current stays current.
+    eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE,
+                   previous != context_ ? previous : EGL_NO_CONTEXT);
     eglDestroyContext(d, static_cast<EGLContext>(context_));
     context_ = nullptr;
     fbo_ = colour_ = 0;
