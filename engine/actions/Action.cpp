@@ -9,18 +9,24 @@ namespace engine {
 void Action::startWithTarget(Node* target) {
     originalTarget_ = target;
     target_ = target;
+    ++runId_;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+    ++runId_;
+}
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
 void Action::step(float) {}
 
 void Action::update(float) {}
 
 bool ActionInterval::initWithDuration(float d) {
-    duration_ = d < 0 ? 0 : d;
+    duration_ = d > 0 ? d : 0;  // also turns NaN into 0
     elapsed_ = 0;
     firstStep_ = true;
     return true;
@@ -32,7 +38,9 @@ void ActionInterval::startWithTarget(Node* target) {
     firstStep_ = true;
 }
 
-void ActionInterval::step(float dt) { stepExact(dt); }
+void ActionInterval::step(float dt) {
+    stepExact(dt);
+}
 
 void ActionInterval::stepExact(double dt) {
     if (firstStep_) {
@@ -60,9 +68,15 @@ double ActionInterval::overshoot() const {
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     done_ = false;
+    remainder_ = 0;
 }
 
-void ActionInstant::step(float) {
+void ActionInstant::step(float dt) {
+    stepExact(dt);
+}
+
+void ActionInstant::stepExact(double dt) {
+    remainder_ = std::max(0.0, dt);
     if (done_) return;
     done_ = true;
     update(1);

@@ -14,12 +14,12 @@ class Node;
 // elapsed time is within Scheduler::kTimeEpsilon of their duration, so at 1/60 s a 0.3 s
 // move reaches its end point exactly on its 18th step and 1.2 s takes 72 steps.
 class Action : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     // Called once, when the action starts on its target.
     virtual void startWithTarget(Node* target);
-    // Called when the action is removed or has finished.
+    // Called when the action is removed or has finished. Nothing reads the target afterwards.
     virtual void stop();
     virtual bool isDone() const;
     // Advance by dt seconds.
@@ -39,48 +39,61 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
+    // Changes on every start and stop. A composite compares it around a member's step to
+    // learn that a call-back stopped or restarted it meanwhile.
+    unsigned runId_ = 0;
 };
 
 // An action with a duration (0 for instant actions).
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
+    FiniteTimeAction* clone() const override = 0;
+    // Time left over from the last step once the action is done, passed on by sequences and
+    // repeats to what comes next.
+    virtual double overshoot() const { return 0; }
 
-protected:
+  protected:
     float duration_ = 0;
 };
 
 // An action that runs over its duration; update(t) gets the progress in [0, 1].
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     bool initWithDuration(float d);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
     double getElapsed() const { return elapsed_; }
-    // Time beyond the duration in the last step, passed on by sequences and repeats.
-    double overshoot() const;
+    // Time beyond the duration in the last step.
+    double overshoot() const override;
     void stepExact(double dt) override;
+    ActionInterval* clone() const override = 0;
 
-protected:
+  protected:
     double elapsed_ = 0;
     bool firstStep_ = true;
 };
 
-// An action with no duration: runs update(1) on its first step and is done.
+// An action with no duration: runs update(1) on its first step and is done. It takes no
+// time, so the whole step is left over for what follows it.
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    void stepExact(double dt) override;
     bool isDone() const override { return done_; }
+    double overshoot() const override { return remainder_; }
+    ActionInstant* clone() const override = 0;
 
-protected:
+  protected:
     bool done_ = false;
+    double remainder_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/actions/Action.h"
 #include "engine/core/Log.h"
@@ -32,51 +33,46 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::removeAction(Action* action) {
-    for (auto& e : entries_) {
-        if (e->action.get() == action && !e->removed) {
-            e->removed = true;
-            e->action->stop();
-        }
-    }
-    compact();
+    if (!action) return;
+    removeWhere([&](const Entry& e) { return e.action.get() == action; }, false);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    for (auto& e : entries_) {
-        if (e->target == target && !e->removed) {
-            e->removed = true;
-            e->action->stop();
-        }
-    }
+    if (!target) return;
     paused_.erase(target);
-    compact();
+    removeWhere([&](const Entry& e) { return e.target == target; }, false);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (auto& e : entries_) {
-        if (e->target == target && !e->removed && e->action->getTag() == tag) {
-            e->removed = true;
-            e->action->stop();
-            break;
-        }
-    }
-    compact();
+    removeWhere([&](const Entry& e) { return e.target == target && e.action->getTag() == tag; },
+                true);
 }
 
 void ActionManager::removeAll() {
-    for (auto& e : entries_) {
-        if (!e->removed) {
-            e->removed = true;
-            e->action->stop();
-        }
-    }
     paused_.clear();
+    removeWhere([](const Entry&) { return true; }, false);
+}
+
+void ActionManager::removeWhere(const std::function<bool(const Entry&)>& match, bool firstOnly) {
+    // Mark first, then stop: a stop may reach back into the manager (a node's overridden
+    // setter), and must find the list consistent and unchanged in length.
+    std::vector<RefPtr<Action>> stopped;
+    for (auto& e : entries_) {
+        if (e->removed || !match(*e)) continue;
+        e->removed = true;
+        stopped.push_back(e->action);
+        if (firstOnly) break;
+    }
+    ++updating_;
+    for (auto& action : stopped) action->stop();
+    --updating_;
     compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
     for (auto& e : entries_)
-        if (e->target == target && !e->removed && e->action->getTag() == tag) return e->action.get();
+        if (e->target == target && !e->removed && e->action->getTag() == tag)
+            return e->action.get();
     return nullptr;
 }
 
@@ -86,9 +82,15 @@ size_t ActionManager::numberOfRunningActionsInTarget(Node* target) const {
     }));
 }
 
-void ActionManager::pauseTarget(Node* target) { paused_.insert(target); }
-void ActionManager::resumeTarget(Node* target) { paused_.erase(target); }
-bool ActionManager::isTargetPaused(Node* target) const { return paused_.count(target) != 0; }
+void ActionManager::pauseTarget(Node* target) {
+    paused_.insert(target);
+}
+void ActionManager::resumeTarget(Node* target) {
+    paused_.erase(target);
+}
+bool ActionManager::isTargetPaused(Node* target) const {
+    return paused_.count(target) != 0;
+}
 
 void ActionManager::update(double dt) {
     ++updating_;
@@ -108,9 +110,9 @@ void ActionManager::update(double dt) {
 
 void ActionManager::compact() {
     if (updating_ > 0) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const auto& e) { return e->removed; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->removed; }),
+        entries_.end());
 }
 
 }  // namespace engine

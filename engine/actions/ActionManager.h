@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -16,7 +17,7 @@ class Node;
 // their state and do not advance. Steps walk a copy of the list, so an action's callback may
 // stop any action, remove any node or start new actions.
 class ActionManager {
-public:
+  public:
     static ActionManager& instance();
 
     void addAction(Action* action, Node* target, bool paused);
@@ -33,7 +34,7 @@ public:
 
     void update(double dt);
 
-private:
+  private:
     struct Entry {
         RefPtr<Action> action;
         Node* target;
@@ -42,6 +43,7 @@ private:
     std::vector<std::shared_ptr<Entry>> entries_;
     std::unordered_set<Node*> paused_;
     int updating_ = 0;
+    void removeWhere(const std::function<bool(const Entry&)>& match, bool firstOnly);
     void compact();
 };
 

@@ -1,0 +1,22 @@
+#pragma once
+
+// Every action kind, for code that builds many of them.
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/Blink.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Ease.h"
+#include "engine/actions/Fade.h"
+#include "engine/actions/Follow.h"
+#include "engine/actions/Jump.h"
+#include "engine/actions/Move.h"
+#include "engine/actions/Place.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/Repeat.h"
+#include "engine/actions/Rotate.h"
+#include "engine/actions/Scale.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/ShowHide.h"
+#include "engine/actions/Spawn.h"
+#include "engine/actions/Tint.h"

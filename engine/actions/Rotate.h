@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+
+namespace engine {
+
+// Turns the target to an angle (degrees, clockwise) the shortest way round: the turn is at
+// most 180 degrees either way. At the end the rotation reads exactly the angle asked for.
+class RotateTo : public ActionInterval {
+  public:
+    static RotateTo* create(float duration, float angle);
+    bool init(float duration, float angle);
+    RotateTo* clone() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    // The signed turn in (-360, 360) folded into [-180, 180] that takes `from` to `to`.
+    static float shortestTurn(float from, float to);
+
+  protected:
+    float end_ = 0;
+    float start_ = 0;
+    float turn_ = 0;
+};
+
+// Turns the target by an angle (degrees, clockwise) from its rotation at the start.
+class RotateBy : public ActionInterval {
+  public:
+    static RotateBy* create(float duration, float angle);
+    bool init(float duration, float angle);
+    RotateBy* clone() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+  protected:
+    float angle_ = 0;
+    float start_ = 0;
+};
+
+}  // namespace engine

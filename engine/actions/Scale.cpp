@@ -1,0 +1,73 @@
+#include "engine/actions/Scale.h"
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return createAutoreleased<ScaleTo>(duration, scale, scale);
+}
+
+ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
+    return createAutoreleased<ScaleTo>(duration, scaleX, scaleY);
+}
+
+bool ScaleTo::init(float duration, float scaleX, float scaleY) {
+    endX_ = scaleX;
+    endY_ = scaleY;
+    return initWithDuration(duration);
+}
+
+ScaleTo* ScaleTo::clone() const {
+    return create(duration_, endX_, endY_);
+}
+
+void ScaleTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    startX_ = target->getScaleX();
+    startY_ = target->getScaleY();
+}
+
+void ScaleTo::update(float t) {
+    if (!target_) return;
+    if (t >= 1)
+        apply(endX_, endY_);
+    else
+        apply(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
+}
+
+void ScaleTo::apply(float sx, float sy) {
+    // Through the virtual setters, so nodes that react to a new scale see it.
+    if (sx == sy) {
+        target_->setScale(sx);
+    } else {
+        target_->setScaleX(sx);
+        target_->setScaleY(sy);
+    }
+}
+
+ScaleBy* ScaleBy::create(float duration, float factor) {
+    return createAutoreleased<ScaleBy>(duration, factor, factor);
+}
+
+ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
+    return createAutoreleased<ScaleBy>(duration, factorX, factorY);
+}
+
+bool ScaleBy::init(float duration, float factorX, float factorY) {
+    factorX_ = factorX;
+    factorY_ = factorY;
+    return ScaleTo::init(duration, factorX, factorY);
+}
+
+ScaleBy* ScaleBy::clone() const {
+    return create(duration_, factorX_, factorY_);
+}
+
+void ScaleBy::startWithTarget(Node* target) {
+    ScaleTo::startWithTarget(target);
+    endX_ = startX_ * factorX_;
+    endY_ = startY_ * factorY_;
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#include "engine/actions/Sequence.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createAutoreleased<Sequence>(actions);
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    if (actions.empty()) {
+        ENGINE_WARN("sequence with no actions");
+        return false;
+    }
+    for (FiniteTimeAction* a : actions) {
+        if (!a) {
+            ENGINE_WARN("sequence with a null action");
+            return false;
+        }
+    }
+    actions_.assign(actions.begin(), actions.end());
+    total_ = 0;
+    endless_ = false;
+    for (FiniteTimeAction* a : actions) {
+        if (a->isEndless())
+            endless_ = true;
+        else
+            total_ += a->getDuration();
+    }
+    return initWithDuration(static_cast<float>(total_));
+}
+
+Sequence* Sequence::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (const auto& a : actions_) copies.push_back(a->clone());
+    return create(copies);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    current_ = 0;
+    remainder_ = 0;
+    actions_[0]->startWithTarget(target);
+    memberRunning_ = true;
+}
+
+void Sequence::stop() {
+    if (memberRunning_ && current_ < actions_.size()) actions_[current_]->stop();
+    memberRunning_ = false;
+    ActionInterval::stop();
+}
+
+bool Sequence::isDone() const {
+    return !firstStep_ && current_ >= actions_.size();
+}
+
+void Sequence::stepExact(double dt) {
+    firstStep_ = false;
+    dt = std::max(0.0, dt);
+    elapsed_ += dt;
+    advance(dt);
+}
+
+void Sequence::update(float t) {
+    firstStep_ = false;
+    double to = t >= 1 ? total_ : std::max(0.0, static_cast<double>(t)) * total_;
+    double dt = std::max(0.0, to - elapsed_);
+    elapsed_ += dt;
+    advance(dt);
+}
+
+void Sequence::advance(double dt) {
+    if (!target_) return;
+    const unsigned run = runId_;
+    while (current_ < actions_.size()) {
+        FiniteTimeAction* member = actions_[current_];
+        if (!memberRunning_) {
+            member->startWithTarget(target_);
+            memberRunning_ = true;
+        }
+        member->stepExact(dt);
+        if (run != runId_) return;  // a call-back stopped or restarted this sequence
+        if (!member->isDone()) return;
+        dt = member->overshoot();
+        memberRunning_ = false;
+        member->stop();
+        if (run != runId_) return;
+        ++current_;
+    }
+    remainder_ = dt;
+}
+
+}  // namespace engine

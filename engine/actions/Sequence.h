@@ -1,0 +1,47 @@
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/core/RefPtr.h"
+
+namespace engine {
+
+// Runs its members one after the other. A member starts in the same tick its predecessor
+// ended and gets the time left over from that tick, so instant members take no time:
+// seq(move 0.3, call) calls on tick 18, seq(call, move 0.3) calls on tick 1 and its move
+// still ends on tick 18. A member that never ends (repeat forever) makes the sequence endless.
+class Sequence : public ActionInterval {
+  public:
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+    Sequence* clone() const override;
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    bool isDone() const override;
+    bool isEndless() const override { return endless_; }
+    void stepExact(double dt) override;
+    // Under an easing wrapper: runs forward to progress t of the whole.
+    void update(float t) override;
+    double overshoot() const override { return remainder_; }
+
+    size_t size() const { return actions_.size(); }
+    FiniteTimeAction* actionAt(size_t index) const {
+        return index < actions_.size() ? actions_[index].get() : nullptr;
+    }
+
+  private:
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
+    double total_ = 0;  // sum of the member durations, in double
+    size_t current_ = 0;
+    bool memberRunning_ = false;
+    bool endless_ = false;
+    double remainder_ = 0;
+
+    void advance(double dt);
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+
+namespace engine {
+
+// Makes the target visible.
+class Show : public ActionInstant {
+  public:
+    static Show* create();
+    bool init() { return true; }
+    Show* clone() const override { return create(); }
+    void update(float t) override;
+};
+
+// Makes the target invisible.
+class Hide : public ActionInstant {
+  public:
+    static Hide* create();
+    bool init() { return true; }
+    Hide* clone() const override { return create(); }
+    void update(float t) override;
+};
+
+// Flips the target's visibility.
+class ToggleVisibility : public ActionInstant {
+  public:
+    static ToggleVisibility* create();
+    bool init() { return true; }
+    ToggleVisibility* clone() const override { return create(); }
+    void update(float t) override;
+};
+
+}  // namespace engine

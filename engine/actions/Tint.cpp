@@ -1,0 +1,42 @@
+#include "engine/actions/Tint.h"
+
+#include <cmath>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+namespace {
+uint8_t mix(uint8_t from, uint8_t to, float t) {
+    return static_cast<uint8_t>(std::lround(from + (static_cast<float>(to) - from) * t));
+}
+}  // namespace
+
+TintTo* TintTo::create(float duration, const Color3B& color) {
+    return createAutoreleased<TintTo>(duration, color);
+}
+
+bool TintTo::init(float duration, const Color3B& color) {
+    end_ = color;
+    return initWithDuration(duration);
+}
+
+TintTo* TintTo::clone() const {
+    return create(duration_, end_);
+}
+
+void TintTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = target->getColor();
+}
+
+void TintTo::update(float t) {
+    if (!target_) return;
+    if (t >= 1) {
+        target_->setColor(end_);
+        return;
+    }
+    target_->setColor(
+        {mix(start_.r, end_.r, t), mix(start_.g, end_.g, t), mix(start_.b, end_.b, t)});
+}
+
+}  // namespace engine
