@@ -349,7 +349,14 @@ void Renderer::drawQuads(const Quad* q, size_t n, Texture* texture, BlendFunc bl
 }
 
 void Renderer::flush() {
-    if (pending_.empty() || !ready_) return;
+    if (pending_.empty()) return;
+    if (!submit_) {
+        stats_.drawCalls += 1;
+        stats_.quads += static_cast<int>(pending_.size());
+        pending_.clear();
+        return;
+    }
+    if (!ready_) return;
     if (!targetBound_) bindTarget();
     if (pendingProgram_ != Program::Solid)
         bindTexture(pendingTexture_);

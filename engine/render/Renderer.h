@@ -75,6 +75,10 @@ class Renderer {
     void drawQuad(const Quad& q, Texture* texture, BlendFunc blend);
     void drawQuads(const Quad* q, size_t n, Texture* texture, BlendFunc blend, Program program);
     void flush();
+    // With submission off, batches are built and counted but never sent to GL: the CPU cost
+    // of a frame without the GPU's (benchmarks).
+    void setSubmitEnabled(bool on) { submit_ = on; }
+    bool isSubmitEnabled() const { return submit_; }
 
     struct Stats {
         int drawCalls = 0;
@@ -143,6 +147,7 @@ class Renderer {
 
     Stats stats_;
     bool warnedNotReady_ = false;
+    bool submit_ = true;
 };
 
 }  // namespace engine
