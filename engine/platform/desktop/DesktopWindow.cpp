@@ -1,0 +1,342 @@
+#include "engine/platform/desktop/DesktopWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/Settings.h"
+#include "engine/input/Accelerometer.h"
+#include "engine/render/Renderer.h"
+#include "engine/stage/Application.h"
+#include "engine/stage/Director.h"
+#include "engine/stage/GraphicsReload.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxWindowSide = 8192;
+constexpr double kArrowTilt = 0.5;  // g per arrow key
+
+enum Phase { kBegan, kMoved, kEnded, kCancelled };
+
+TouchPhase toTouchPhase(int phase) {
+    switch (phase) {
+        case kBegan:
+            return TouchPhase::Began;
+        case kMoved:
+            return TouchPhase::Moved;
+        case kEnded:
+            return TouchPhase::Ended;
+        default:
+            return TouchPhase::Cancelled;
+    }
+}
+
+int sideFromSettings(const char* key, int fallback) {
+    Settings& s = Settings::instance();
+    if (!s.has(key)) return fallback;
+    int v = s.getInt(key, -1);
+    if (v <= 0 || v > kMaxWindowSide) {
+        ENGINE_WARN("window: ignoring %s=%s (1..%d), using %d", key, s.getString(key).c_str(),
+                    kMaxWindowSide, fallback);
+        return fallback;
+    }
+    return v;
+}
+
+}  // namespace
+
+DesktopWindow::Options DesktopWindow::optionsFromSettings() {
+    Options o;
+    o.width = sideFromSettings("width", o.width);
+    o.height = sideFromSettings("height", o.height);
+    o.vsync = Settings::instance().getBool("vsync", o.vsync);
+    return o;
+}
+
+DesktopWindow::~DesktopWindow() {
+    close();
+}
+
+bool DesktopWindow::open(const Options& options) {
+    if (window_) {
+        ENGINE_WARN("window: already open");
+        return true;
+    }
+    if (options.width <= 0 || options.height <= 0 || options.width > kMaxWindowSide ||
+        options.height > kMaxWindowSide) {
+        ENGINE_ERROR("window: bad size %d x %d", options.width, options.height);
+        return false;
+    }
+    // Touch screens send their own events; mouse events made up from them would be a second
+    // touch 0, and touches made up from the mouse a second touch 1.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        ENGINE_ERROR("window: cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (!window_) {
+        ENGINE_ERROR("window: cannot create a %d x %d window: %s", options.width, options.height,
+                     SDL_GetError());
+        close();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        ENGINE_ERROR("window: cannot create a GL ES 2.0 context: %s", SDL_GetError());
+        close();
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+        ENGINE_ERROR("window: cannot make the GL context current: %s", SDL_GetError());
+        close();
+        return false;
+    }
+    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
+        ENGINE_LOG("window: no vsync (%s); the frame clock paces alone", SDL_GetError());
+
+    Renderer& renderer = Renderer::instance();
+    renderer.setDefaultFramebuffer(0);
+    // A renderer that ran on an earlier context must not keep that context's GL names.
+    bool reopened = renderer.ready();
+    if (reopened) renderer.contextDestroyed();
+    if (!renderer.initGL()) {
+        ENGINE_ERROR("window: the renderer cannot start on this context");
+        close();
+        return false;
+    }
+    if (reopened) reloadGraphicsAfterContextLoss();
+
+    closeRequested_ = false;
+    background_ = false;
+    updatePixelSize();
+    ENGINE_LOG("window: %d x %d, drawable %d x %d pixels", windowW_, windowH_, pixelW_, pixelH_);
+    return true;
+}
+
+void DesktopWindow::close() {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+        Renderer::instance().contextDestroyed();
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (sdlStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdlStarted_ = false;
+    }
+    mouseDown_ = false;
+    fingers_.clear();
+}
+
+void DesktopWindow::updatePixelSize() {
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    SDL_GL_GetDrawableSize(window_, &pixelW_, &pixelH_);
+    if (pixelW_ <= 0 || pixelH_ <= 0) {
+        pixelW_ = windowW_;
+        pixelH_ = windowH_;
+    }
+    Director& director = Director::instance();
+    if (director.getFrameSize().width != pixelW_ || director.getFrameSize().height != pixelH_ ||
+        !director.hasView())
+        director.setFrameSize(static_cast<float>(pixelW_), static_cast<float>(pixelH_));
+}
+
+bool DesktopWindow::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    return !closeRequested_;
+}
+
+void DesktopWindow::waitForEvent(int timeoutMs) {
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
+
+void DesktopWindow::handle(const SDL_Event& e) {
+    Director& director = Director::instance();
+    switch (e.type) {
+        case SDL_QUIT:
+            closeRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    closeRequested_ = true;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updatePixelSize();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (mouseDown_) break;
+            mouseDown_ = true;
+            mouseTouch(kBegan, e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            mouseTouch(kMoved, e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (!mouseDown_) break;
+            mouseDown_ = false;
+            mouseTouch(kEnded, e.button.x, e.button.y);
+            break;
+        case SDL_FINGERDOWN:
+            fingerTouch(kBegan, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
+            break;
+        case SDL_FINGERMOTION:
+            fingerTouch(kMoved, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
+            break;
+        case SDL_FINGERUP:
+            fingerTouch(kEnded, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            switch (e.key.keysym.scancode) {
+                case SDL_SCANCODE_ESCAPE:
+                case SDL_SCANCODE_AC_BACK:
+                    director.queueBackKey();
+                    break;
+                case SDL_SCANCODE_F1:
+                case SDL_SCANCODE_MENU:
+                case SDL_SCANCODE_APPLICATION:
+                    director.queueMenuKey();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopWindow::mouseTouch(int phase, int x, int y) {
+    // Mouse positions are in window units; the director wants drawable pixels (high-DPI).
+    float sx = windowW_ > 0 ? static_cast<float>(pixelW_) / windowW_ : 1.0f;
+    float sy = windowH_ > 0 ? static_cast<float>(pixelH_) / windowH_ : 1.0f;
+    Director::instance().queueTouches(toTouchPhase(phase), {{0, Vec2(x * sx, y * sy)}});
+}
+
+void DesktopWindow::fingerTouch(int phase, int64_t fingerId, float nx, float ny) {
+    int id = 0;
+    auto it = fingers_.find(fingerId);
+    if (phase == kBegan) {
+        if (it != fingers_.end()) return;  // a second down for a finger already down
+        // The lowest free id from 1 up; 0 is the mouse.
+        auto taken = [this](int candidate) {
+            return std::any_of(fingers_.begin(), fingers_.end(),
+                               [candidate](const auto& f) { return f.second == candidate; });
+        };
+        id = 1;
+        while (taken(id)) ++id;
+        fingers_[fingerId] = id;
+    } else {
+        if (it == fingers_.end()) return;  // began before the window had focus
+        id = it->second;
+        if (phase == kEnded) fingers_.erase(it);
+    }
+    Vec2 pixel(std::clamp(nx, 0.0f, 1.0f) * pixelW_, std::clamp(ny, 0.0f, 1.0f) * pixelH_);
+    Director::instance().queueTouches(toTouchPhase(phase), {{id, pixel}});
+}
+
+void DesktopWindow::cancelActiveTouches() {
+    std::vector<TouchDispatcher::Point> points;
+    if (mouseDown_) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        float sx = windowW_ > 0 ? static_cast<float>(pixelW_) / windowW_ : 1.0f;
+        float sy = windowH_ > 0 ? static_cast<float>(pixelH_) / windowH_ : 1.0f;
+        points.push_back({0, Vec2(x * sx, y * sy)});
+        mouseDown_ = false;
+    }
+    for (auto& [finger, id] : fingers_) points.push_back({id, Vec2(0, 0)});
+    fingers_.clear();
+    // Through the queue, so a touch whose begin is still queued is cancelled after it.
+    if (!points.empty()) Director::instance().queueTouches(TouchPhase::Cancelled, points);
+}
+
+void DesktopWindow::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    cancelActiveTouches();
+    NotificationCenter::instance().post(kWillEnterBackgroundNotification);
+    if (Application* app = Application::sharedApplication()) app->applicationDidEnterBackground();
+}
+
+void DesktopWindow::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (Application* app = Application::sharedApplication()) app->applicationWillEnterForeground();
+}
+
+void DesktopWindow::queueTilt(double dt, double now) {
+    double interval = Accelerometer::instance().interval();
+    tiltElapsed_ += dt;
+    constexpr double kEpsilon = 1e-9;
+    if (tiltElapsed_ + kEpsilon < interval) return;
+    tiltElapsed_ = std::fmod(tiltElapsed_, interval);
+    if (tiltElapsed_ + kEpsilon >= interval) tiltElapsed_ = 0;
+
+    // Always a reading, even at rest: a game that keeps the last one must see the tilt end.
+    Acceleration a;
+    a.z = -1;
+    a.timestamp = now;
+    int mx = 0, my = 0;
+    uint32_t buttons = SDL_GetMouseState(&mx, &my);
+    if ((buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) && windowW_ > 0 && windowH_ > 0) {
+        double halfW = windowW_ / 2.0, halfH = windowH_ / 2.0;
+        a.x = std::clamp((mx - halfW) / halfW, -1.0, 1.0);
+        a.y = std::clamp((halfH - my) / halfH, -1.0, 1.0);
+    } else {
+        const uint8_t* keys = SDL_GetKeyboardState(nullptr);
+        a.x = kArrowTilt * (keys[SDL_SCANCODE_RIGHT] - keys[SDL_SCANCODE_LEFT]);
+        a.y = kArrowTilt * (keys[SDL_SCANCODE_UP] - keys[SDL_SCANCODE_DOWN]);
+    }
+    Director::instance().queueAcceleration(a);
+}
+
+void DesktopWindow::swapBuffers() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace engine
