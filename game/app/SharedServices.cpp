@@ -1,0 +1,30 @@
+#include "GameSharedService.h"
+#include "MiniGamePropInfo.h"
+#include "MiniGameSharedService.h"
+
+GameSharedService* GameSharedService::getGameInstance() {
+    static GameSharedService* instance = new GameSharedService();
+    return instance;
+}
+
+void GameSharedService::setCharactor(int charactor) {
+    for (auto& figure : figures_) figure.reset();
+    charactor_ = charactor;
+}
+
+engine::Node* GameSharedService::getFigerWithIndex(int index) const {
+    if (index < 0 || index >= kFigureSlots) return nullptr;
+    return figures_[index].get();
+}
+
+void GameSharedService::setFirgerWithinDex(int index, engine::Node* node) {
+    if (index < 0 || index >= kFigureSlots) return;
+    figures_[index].reset(node);  // retains the new node before releasing the old one
+}
+
+MiniGamePropInfo* MiniGamePropInfo::create() { return engine::createAutoreleased<MiniGamePropInfo>(); }
+
+MiniGameSharedService* MiniGameSharedService::getGameInstance() {
+    static MiniGameSharedService* instance = new MiniGameSharedService();
+    return instance;
+}

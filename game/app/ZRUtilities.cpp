@@ -1,0 +1,94 @@
+#include "ZRUtilities.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "GameConstants.h"
+#include "GameKeys.h"
+#include "MiniGameUtil.h"
+#include "PNServices.h"
+#include "engine/assets/FileUtils.h"
+#include "engine/input/Touch.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+#include "engine/stage/Director.h"
+#include "engine/store/UserDefaults.h"
+
+using engine::Director;
+using engine::Node;
+using engine::Size;
+using engine::Vec2;
+
+engine::Size kMiniGameSizeDevice(320, 480);
+
+namespace {
+// Anchor at the lower-left corner, fit scale, then the position for the chosen side.
+void fit(Node* layer, const Size& ref, float xFactor, bool top) {
+    if (!layer) return;
+    Size win = Director::instance().winSize();
+    float s = ZRUtilities::calculateFitScaleTimes(ref);
+    layer->setAnchorPoint(Vec2(0, 0));
+    layer->setScale(s);
+    float x = (win.width - s * ref.width) * xFactor;
+    float y = top ? win.height - s * ref.height : 0;
+    layer->setPosition(x, y);
+}
+}  // namespace
+
+float ZRUtilities::calculateFitScaleTimes(const Size& ref) {
+    Size win = Director::instance().winSize();
+    if (ref.width <= 0 || ref.height <= 0) return 1;
+    return std::min(win.width / ref.width, win.height / ref.height);
+}
+
+float ZRUtilities::calculateFillScaleTimes(const Size& ref) {
+    Size win = Director::instance().winSize();
+    if (ref.width <= 0 || ref.height <= 0) return 1;
+    return std::max(win.width / ref.width, win.height / ref.height);
+}
+
+void ZRUtilities::scaleLayerToLeftbottom(Node* layer, const Size& ref) { fit(layer, ref, 0, false); }
+void ZRUtilities::scaleLayerToRightbottom(Node* layer, const Size& ref) { fit(layer, ref, 1, false); }
+void ZRUtilities::scaleLayerToLeftTop(Node* layer, const Size& ref) { fit(layer, ref, 0, true); }
+void ZRUtilities::scaleLayerToRightTop(Node* layer, const Size& ref) { fit(layer, ref, 1, true); }
+void ZRUtilities::scaleLayerToMiddleTop(Node* layer, const Size& ref) { fit(layer, ref, 0.5f, true); }
+void ZRUtilities::scaleLayerToMiddleBottom(Node* layer, const Size& ref) {
+    fit(layer, ref, 0.5f, false);
+}
+
+Vec2 ZRUtilities::getLocationByTouchesInNode(const engine::TouchSet& touches, const Node* node) {
+    engine::Touch* touch = touches.first();
+    if (!touch || !node) return Vec2();
+    return node->convertToNodeSpace(touch->location());
+}
+
+std::string ZRUtilities::convertIntToString(int n) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%d", n);
+    return buffer;
+}
+
+std::string ZRUtilities::currentPicturePath() {
+    int n = engine::UserDefaults::instance().getIntegerForKey(GameKeys::kCakePicture);
+    return engine::FileUtils::instance().getWritablePath() + convertIntToString(n) + ".png";
+}
+
+void ZRUtilities::save(engine::Ref*) {
+    PNSharers::saveToAlbumWithFile(currentPicturePath().c_str());
+}
+
+void ZRUtilities::mail(engine::Ref*) {
+    engine::TextureCache::instance().removeUnusedTextures();
+    std::string path = engine::FileUtils::instance().getWritablePath() + "screen.png";
+    PNSharers::shareByEmailWithFile(path.c_str());
+}
+
+int MiniGameUtil::getTotalCoins() {
+    return engine::UserDefaults::instance().getIntegerForKey(GameKeys::kGameCoin);
+}
+
+void MiniGameUtil::setTotalCoins(int coins) {
+    engine::UserDefaults& store = engine::UserDefaults::instance();
+    store.setIntegerForKey(GameKeys::kGameCoin, coins);
+    store.flush();
+}
