@@ -1,6 +1,7 @@
 #include "game/net/ZRCacheManager.h"
 
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +9,9 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 
 namespace ZRSupports {
 namespace {
@@ -26,6 +30,52 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
         out.clear();
     }
     return ok;
+}
+
+constexpr int kMaxImageSide = 4096;
+constexpr int kMaxImagePixels = 4096 * 2048;
+
+uint32_t bigEndian(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// Width and height from a PNG or JPEG header, without decoding anything.
+bool pictureSize(const std::vector<uint8_t>& d, int64_t& w, int64_t& h) {
+    static const uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (d.size() >= 24 && std::memcmp(d.data(), kPng, 8) == 0 &&
+        std::memcmp(d.data() + 12, "IHDR", 4) == 0) {
+        w = bigEndian(&d[16], 4);
+        h = bigEndian(&d[20], 4);
+        return true;
+    }
+    if (d.size() < 4 || d[0] != 0xff || d[1] != 0xd8) return false;
+    size_t at = 2;
+    while (at + 4 <= d.size()) {
+        if (d[at] != 0xff) return false;
+        uint8_t marker = d[at + 1];
+        if (marker == 0xff) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {  // no length
+            at += 2;
+            continue;
+        }
+        if (marker == 0xd9 || marker == 0xda) return false;  // end or scan before a frame
+        size_t length = bigEndian(&d[at + 2], 2);
+        bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            if (length < 7 || at + 9 > d.size()) return false;
+            h = bigEndian(&d[at + 5], 2);
+            w = bigEndian(&d[at + 7], 2);
+            return true;
+        }
+        at += 2 + length;
+    }
+    return false;
 }
 }  // namespace
 
@@ -96,6 +146,51 @@ bool ZRCacheManager::deleteDataForKey(const std::string& url) {
         return false;
     }
     return true;
+}
+
+bool ZRCacheManager::saveImageByUrl(engine::Image* image, const std::string& url) {
+    std::string path = fullFilePathForURL(url);
+    if (!image || path.empty()) {
+        ENGINE_ERROR("cache: no picture to save for %s", url.c_str());
+        return false;
+    }
+    // The picture writer chooses the format by extension; the cache name has none.
+    std::string named = path + ".png";
+    if (!image->saveToFile(named, false)) return false;
+    if (std::rename(named.c_str(), path.c_str()) != 0) {
+        ENGINE_ERROR("cache: cannot move picture to %s: %s", path.c_str(), std::strerror(errno));
+        ::unlink(named.c_str());
+        return false;
+    }
+    return true;
+}
+
+engine::Image* ZRCacheManager::imageForUrl(const std::string& url) const {
+    std::vector<uint8_t> data;
+    if (!getDataForKey(url, data)) return nullptr;
+    const engine::Settings& settings = engine::Settings::instance();
+    int64_t maxSide = settings.getInt("net.maxImageSide", kMaxImageSide);
+    int64_t maxPixels = settings.getInt("net.maxImagePixels", kMaxImagePixels);
+    int64_t w = 0, h = 0;
+    if (!pictureSize(data, w, h)) {
+        ENGINE_WARN("cache: %s is not a picture", url.c_str());
+        return nullptr;
+    }
+    if (w > maxSide || h > maxSide || w * h > maxPixels) {
+        ENGINE_WARN("cache: picture of %lld x %lld pixels from %s is too large",
+                    static_cast<long long>(w), static_cast<long long>(h), url.c_str());
+        return nullptr;
+    }
+    return engine::Image::createWithFileData(data.data(), data.size());
+}
+
+engine::Texture* ZRCacheManager::texture2DForURL(const std::string& url) {
+    std::string key = keyForURL(url);
+    if (key.empty()) return nullptr;
+    engine::TextureCache& textures = engine::TextureCache::instance();
+    if (engine::Texture* texture = textures.textureForKey(key)) return texture;
+    engine::Image* image = imageForUrl(url);
+    return image ? textures.addImage(image, key) : nullptr;
 }
 
 }  // namespace ZRSupports

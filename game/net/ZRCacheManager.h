@@ -5,10 +5,18 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Image;
+class Texture;
+}  // namespace engine
+
 namespace ZRSupports {
 
 // Downloaded files in one folder (the writable directory by default), each named by the
 // MD5 of its URL as 32 lower-case hexadecimal digits. Main thread only.
+//
+// Pictures from the cache are checked against net.maxImageSide (4096) and net.maxImagePixels
+// (8388608) from their header, before any pixel is decoded.
 class ZRCacheManager {
   public:
     static ZRCacheManager* shareManager();
@@ -30,6 +38,14 @@ class ZRCacheManager {
     // Appends the cached bytes to the string.
     bool getDataForKey(const std::string& url, std::string& out) const;
     bool deleteDataForKey(const std::string& url);
+
+    // Saves the picture to the URL's file as RGB (PNG), through a temporary file.
+    bool saveImageByUrl(engine::Image* image, const std::string& url);
+    // The cached picture (PNG or JPEG, told by its data), auto-released; null when missing,
+    // empty, undecodable or too large.
+    engine::Image* imageForUrl(const std::string& url) const;
+    // The texture cache's texture under the URL's key, made from imageForUrl when absent.
+    engine::Texture* texture2DForURL(const std::string& url);
 
   private:
     ZRCacheManager();

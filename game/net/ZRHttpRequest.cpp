@@ -360,21 +360,25 @@ void ZRHttpRequest::sendRequest() {
     startWorker(generation);
 }
 
-// Package files are served at once on the caller's thread. The name must stay inside the
-// package: after unescaping, no absolute path, "..", backslash or NUL, and no escaped
-// separator at all; anything else fails like a missing file.
+// The name must stay inside the package: after unescaping, no absolute path, "..",
+// backslash or NUL, and no escaped separator at all; anything else is treated as missing.
+std::string ZRHttpRequest::packagePathForLocalUrl(const std::string& url) {
+    if (!isLocalNetworkUrl(url)) return "";
+    std::string name = localNetworkFile(url);
+    if (hasEncodedSeparator(name)) return "";
+    return engine::FileUtils::instance().fullPathInsidePackage(ZRUrlEncoding::decoding(name));
+}
+
+// Package files are served at once on the caller's thread.
 void ZRHttpRequest::sendLocal() {
-    std::string name = localNetworkFile(requestURL_);
-    std::string path;
-    if (!hasEncodedSeparator(name))
-        path = engine::FileUtils::instance().fullPathInsidePackage(ZRUrlEncoding::decoding(name));
+    std::string path = packagePathForLocalUrl(requestURL_);
     std::vector<uint8_t> data;
     bool ok = false;
     if (path.empty()) {
-        engine::logMissingResource("package file", name);
+        engine::logMissingResource("package file", localNetworkFile(requestURL_));
     } else if (engine::FileUtils::instance().getFileData(path, data)) {
         ok = !data.empty();
-        if (!ok) ENGINE_WARN("http: package file %s is empty", name.c_str());
+        if (!ok) ENGINE_WARN("http: package file %s is empty", path.c_str());
     }
     if (ok && !fileSavePath_.empty()) {
         // Like a remote download: the body goes to the file, and memory stays empty.

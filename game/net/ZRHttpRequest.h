@@ -87,6 +87,9 @@ class ZRHttpRequest : public ZRThread {
 
     static bool isLocalNetworkUrl(const std::string& url);
     static std::string localNetworkFile(const std::string& url);
+    // Full path of the package file a "bundle://" URL names, or empty when it is missing or
+    // the name would leave the package (absolute, "..", backslash, NUL, escaped separator).
+    static std::string packagePathForLocalUrl(const std::string& url);
 
     // Cancels every live request and waits until each worker has ended. Called by tests and
     // at process exit, so no worker is inside libcurl when the process tears down.

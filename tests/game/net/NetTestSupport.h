@@ -17,6 +17,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Settings.h"
+#include "engine/render/Image.h"
 #include "game/net/ZRCacheManager.h"
 #include "game/net/ZRDownloadManager.h"
 #include "game/net/ZRHttpRequest.h"
@@ -35,6 +36,16 @@ inline bool pumpUntil(const std::function<bool()>& done, int limitMs = 5000) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// Waits without running any hand-over, so results stay queued for the main thread.
+inline bool waitUntil(const std::function<bool()>& done, int limitMs = 5000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 // A few frames' worth of hand-overs, to show that nothing more arrives.
@@ -72,6 +83,10 @@ inline std::vector<std::string> filesIn(const fs::path& dir) {
         names.push_back(entry.path().filename());
     return names;
 }
+
+// The bytes of a solid picture file (".png" or ".jpg") of a size, made by the engine's writer.
+std::string pictureBytes(const fs::path& dir, int w, int h, const char* extension = ".png",
+                         uint8_t red = 200);
 
 // Records every request delegate call in order, with the progress seen at each call.
 struct RecordingRequestDelegate : ZRSupports::ZRHttpRequestDelegate {

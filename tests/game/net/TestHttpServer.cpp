@@ -111,6 +111,11 @@ int TestHttpServer::hits(const std::string& pathAndQuery) const {
     return it == hits_.end() ? 0 : it->second;
 }
 
+void TestHttpServer::setBody(const std::string& path, const std::string& body) {
+    std::lock_guard<std::mutex> lock(hitsMutex_);
+    bodies_[path] = body;
+}
+
 std::string TestHttpServer::pattern(size_t n) {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + i % 26);
@@ -157,12 +162,19 @@ void TestHttpServer::serve(int fd) {
         sendAll(fd, response(400, "Bad Request", ""));
         return;
     }
+    std::string path = target.substr(0, target.find('?'));
+    std::string registered;
+    bool isRegistered;
     {
         std::lock_guard<std::mutex> lock(hitsMutex_);
         ++hits_[target];
+        auto it = bodies_.find(path);
+        isRegistered = it != bodies_.end();
+        if (isRegistered) registered = it->second;
     }
-    std::string path = target.substr(0, target.find('?'));
-    if (path == "/body") {
+    if (isRegistered) {
+        sendAll(fd, response(200, "OK", registered));
+    } else if (path == "/body") {
         sendAll(fd, response(200, "OK", "hello, body"));
     } else if (path.rfind("/data/", 0) == 0) {
         sendAll(fd, response(200, "OK", pattern(std::strtoul(path.c_str() + 6, nullptr, 10))));

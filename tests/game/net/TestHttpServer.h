@@ -28,6 +28,9 @@ class TestHttpServer {
     // Connections whose answer has not ended yet.
     int openConnections() const { return open_.load(); }
 
+    // Serves these bytes at the path (checked before the built-in paths).
+    void setBody(const std::string& path, const std::string& body);
+
     static std::string pattern(size_t n);
 
   private:
@@ -44,4 +47,5 @@ class TestHttpServer {
     std::vector<std::thread> workers_;
     mutable std::mutex hitsMutex_;
     std::map<std::string, int> hits_;
+    std::map<std::string, std::string> bodies_;
 };

@@ -60,3 +60,57 @@ TEST_F(ZRCacheManagerTest, WriteIntoAMissingFolderFails) {
 }
 
 }  // namespace
+
+namespace {
+
+using ZRCachePictureTest = NetTest;
+
+TEST_F(ZRCachePictureTest, PicturesAreDecodedOnlyWithinTheLimits) {
+    engine::Settings::instance().set("net.maxImageSide", "64");
+    engine::Settings::instance().set("net.maxImagePixels", "2048");
+    struct PictureCase {
+        const char* why;
+        std::string bytes;
+        bool decodes;
+    };
+    std::string png = pictureBytes(root_, 40, 30, ".png");
+    const PictureCase cases[] = {
+        {"png", png, true},
+        {"jpeg", pictureBytes(root_, 40, 30, ".jpg"), true},
+        {"png wider than the side limit", pictureBytes(root_, 65, 2, ".png"), false},
+        {"jpeg taller than the side limit", pictureBytes(root_, 2, 65, ".jpg"), false},
+        {"png over the pixel limit", pictureBytes(root_, 64, 33, ".png"), false},
+        {"truncated png", png.substr(0, png.size() / 2), false},
+        {"an error page", "<html>not found</html>", false},
+        {"empty", "", false},
+    };
+    ZRCacheManager* cache = ZRCacheManager::shareManager();
+    for (const PictureCase& c : cases) {
+        const std::string url = std::string("http://example.invalid/") + c.why;
+        ASSERT_TRUE(cache->writeDataForKey(url, c.bytes)) << c.why;
+        engine::Image* image = cache->imageForUrl(url);
+        EXPECT_EQ(image != nullptr, c.decodes) << c.why;
+        if (image) {
+            EXPECT_EQ(image->width(), 40) << c.why;
+        }
+    }
+    EXPECT_EQ(cache->imageForUrl("http://example.invalid/never-written"), nullptr);
+}
+
+TEST_F(ZRCachePictureTest, SavedPictureReadsBackAsRgb) {
+    const uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 128};  // 2 x 1, the second half clear
+    engine::Image* image = engine::Image::createWithRawData(pixels, 2, 1, false);
+    ZRCacheManager* cache = ZRCacheManager::shareManager();
+    const std::string url = "http://example.invalid/saved";
+    ASSERT_TRUE(cache->saveImageByUrl(image, url));
+    EXPECT_EQ(filesIn(writable_), std::vector<std::string>{ZRCacheManager::keyForURL(url)});
+    engine::Image* back = cache->imageForUrl(url);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->width(), 2);
+    const uint8_t* p = back->data();
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ((std::vector<int>{p[4], p[5], p[6], p[7]}), (std::vector<int>{0, 128, 0, 255}));
+    EXPECT_FALSE(cache->saveImageByUrl(nullptr, url));
+}
+
+}  // namespace
