@@ -96,6 +96,7 @@ int DesktopLoop::run(DesktopWindow& window, Application& app, const Options& opt
             director.drawFrame();
             drew = true;
             ++frames;
+            if (window.takeScreenshotRequest()) saveScreenshot(window, options.screenshotPath);
             if (frames == options.screenshotAfterFrames) {
                 screenshotTaken = saveScreenshot(window, options.screenshotPath);
                 screenshotFailed = !screenshotTaken;

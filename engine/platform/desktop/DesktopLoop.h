@@ -15,8 +15,8 @@ class DesktopLoop {
     struct Options {
         long quitAfterFrames = 0;        // 0: run until closed
         long screenshotAfterFrames = 0;  // 0: none; else the frame read back into a PNG
-        std::string screenshotPath = "carekids-screenshot.png";
-        int maxCatchUp = 4;  // steps run at most after a stall
+        std::string screenshotPath = "carekids-screenshot.png";  // also where F12 saves
+        int maxCatchUp = 4;                                      // steps run at most after a stall
     };
     // From the settings "quit-after", "screenshot-after" and "screenshot-file".
     static Options optionsFromSettings();

@@ -241,6 +241,9 @@ void DesktopWindow::handle(const SDL_Event& e) {
                 case SDL_SCANCODE_APPLICATION:
                     director.queueMenuKey();
                     break;
+                case SDL_SCANCODE_F12:
+                    screenshotRequested_ = true;
+                    break;
                 default:
                     break;
             }

@@ -14,7 +14,7 @@ namespace engine {
 //
 // Input, as the director expects it (window pixels, origin top-left):
 //  - left mouse button down / drag / up: touch 0; touch-screen fingers: touches 1, 2, ...
-//  - Escape or the Android back key: back; F1 or the Menu key: menu
+//  - Escape or the Android back key: back; F1 or the Menu key: menu; F12: a screenshot
 //  - arrow keys held: tilt of 0.5 g per axis (right = +x, up = +y, z = -1); while the right
 //    mouse button is held, the mouse's offset from the window centre is the tilt instead
 //    (1 g at the window's edge)
@@ -51,6 +51,12 @@ class DesktopWindow {
     bool pollEvents();
     bool closeRequested() const { return closeRequested_; }
     bool inBackground() const { return background_; }
+    // True once after F12 was pressed: the loop saves the next frame it draws.
+    bool takeScreenshotRequest() {
+        bool asked = screenshotRequested_;
+        screenshotRequested_ = false;
+        return asked;
+    }
     // Waits for the next event or the timeout without taking it (no busy waiting).
     void waitForEvent(int timeoutMs);
 
@@ -76,6 +82,7 @@ class DesktopWindow {
     bool closeRequested_ = false;
     bool background_ = false;
     bool mouseDown_ = false;
+    bool screenshotRequested_ = false;
     std::map<int64_t, int> fingers_;  // SDL finger id -> touch id
     double tiltElapsed_ = 0;
 };

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# Smoke test of the desktop player under Xvfb (X11 video driver, GL ES on Mesa):
+#  1. 120 frames with a screenshot at frame 60: exit code 0, a 480 x 800 PNG of many colours;
+#  2. a mouse click through XTest drops a star where it lands, F12 saves the frame, Escape ends
+#     the demo: exit code 0 and the star's colour under the click (skipped without libXtst).
+# Usage: desktop_smoke.sh [path/to/carekids-player]
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+player="${1:-$root/build/hosts/desktop/carekids-player}"
+if [ ! -x "$player" ]; then
+  echo "desktop_smoke: no player at $player" >&2
+  exit 1
+fi
+if ! command -v xvfb-run >/dev/null; then
+  echo "desktop_smoke: xvfb-run is missing (apt-get install xvfb xauth)" >&2
+  exit 1
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+xvfb=(xvfb-run -a -s "-screen 0 800x1000x24")
+
+status=0
+timeout 120 "${xvfb[@]}" "$player" --quit-after=120 --screenshot-after=60 \
+  --screenshot-file="$work/frame60.png" >"$work/run1.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  cat "$work/run1.log" >&2
+  echo "desktop_smoke: the player exited with $status" >&2
+  exit 1
+fi
+
+cat >"$work/png.py" <<'PY'
+# Reads an 8-bit RGB or RGBA PNG with the standard library; checks one of two things:
+#   colours FILE       - 480 x 800 and many colours, not one flat fill
+#   sky-differs FILE X Y - the pixel at X, Y is far from the demo's sky colour
+import struct, sys, zlib
+
+def read_png(path):
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit("desktop_smoke: not a PNG: " + path)
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    if depth != 8 or ctype not in (2, 6):
+        sys.exit("desktop_smoke: unexpected PNG format")
+    bpp = 3 if ctype == 2 else 4
+    raw, stride, rows, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - bpp] if x >= bpp else 0
+            b, c = prev[x], (prev[x - bpp] if x >= bpp else 0)
+            if f == 1: line[x] = (line[x] + a) & 255
+            elif f == 2: line[x] = (line[x] + b) & 255
+            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif f == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return w, h, bpp, rows
+
+mode, path = sys.argv[1], sys.argv[2]
+w, h, bpp, rows = read_png(path)
+if (w, h) != (480, 800):
+    sys.exit(f"desktop_smoke: {path} is {w} x {h}, not 480 x 800")
+if mode == "colours":
+    colours = {bytes(r[x:x + 3]) for r in rows[::8] for x in range(0, w * bpp, 8 * bpp)}
+    if len(colours) < 50:
+        sys.exit(f"desktop_smoke: the screenshot has only {len(colours)} colours")
+    print(f"desktop_smoke: frame 60 has {len(colours)} colours sampled")
+else:
+    x, y = int(sys.argv[3]), int(sys.argv[4])
+    pixel = tuple(rows[y][x * bpp:x * bpp + 3])
+    sky = (34, 42, 92)
+    if sum(abs(p - s) for p, s in zip(pixel, sky)) < 120:
+        sys.exit(f"desktop_smoke: no star under the click: {pixel} is the sky")
+    print(f"desktop_smoke: a star {pixel} lies under the click")
+PY
+python3 "$work/png.py" colours "$work/frame60.png"
+
+# Part 2: a real click through the X server.
+if ! python3 -c "import ctypes.util, sys; sys.exit(0 if ctypes.util.find_library('Xtst') else 1)"; then
+  echo "desktop_smoke: no libXtst, click test skipped"
+  exit 0
+fi
+cat >"$work/click.py" <<'PY'
+import ctypes, ctypes.util, os, subprocess, sys, time
+player, shot = sys.argv[1], sys.argv[2]
+x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("desktop_smoke: cannot open the X display")
+
+log_path = shot + ".log"
+log = open(log_path, "w")
+proc = subprocess.Popen([player, "--quit-after=3600", "--screenshot-file=" + shot],
+                        stdout=log, stderr=subprocess.STDOUT)
+# The window is centred on the 800 x 1000 screen, so its pixel (400, 480) is the screen's
+# (560, 580): empty sky in the demo.
+sx, sy = (800 - 480) // 2 + 400, (1000 - 800) // 2 + 480
+def key(sym):
+    code = x11.XKeysymToKeycode(display, sym)
+    xtst.XTestFakeKeyEvent(display, code, 1, 0)
+    xtst.XTestFakeKeyEvent(display, code, 0, 0)
+    x11.XFlush(display)
+def wait_for(cond, seconds):
+    end = time.time() + seconds
+    while time.time() < end:
+        if cond():
+            return True
+        time.sleep(0.05)
+    return False
+
+def window_open():
+    if proc.poll() is not None:
+        sys.exit("desktop_smoke: the player ended early:\n" + open(log_path).read())
+    return "window:" in open(log_path).read()
+if not wait_for(window_open, 30):
+    proc.kill()
+    sys.exit("desktop_smoke: the player opened no window")
+time.sleep(0.5)  # the first frames run
+xtst.XTestFakeMotionEvent(display, 0, sx, sy, 0)
+xtst.XTestFakeButtonEvent(display, 1, 1, 0)
+x11.XFlush(display)
+time.sleep(0.1)
+xtst.XTestFakeButtonEvent(display, 1, 0, 0)
+x11.XFlush(display)
+time.sleep(0.6)  # the star grows in
+key(0xFFC9)  # F12: screenshot
+if not wait_for(lambda: os.path.exists(shot), 10):
+    proc.kill()
+    sys.exit("desktop_smoke: F12 wrote no screenshot")
+time.sleep(0.2)
+key(0xFF1B)  # Escape: the demo ends
+try:
+    code = proc.wait(timeout=20)
+except subprocess.TimeoutExpired:
+    proc.kill()
+    sys.exit("desktop_smoke: Escape did not end the player")
+if code != 0:
+    sys.exit(f"desktop_smoke: the player exited with {code} after Escape:\n" + open(log_path).read())
+PY
+status=0
+timeout 120 "${xvfb[@]}" python3 "$work/click.py" "$player" "$work/click.png" \
+  >"$work/run2.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  cat "$work/run2.log" >&2
+  exit 1
+fi
+python3 "$work/png.py" sky-differs "$work/click.png" 400 480
+echo "desktop_smoke: ok"
