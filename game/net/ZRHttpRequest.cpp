@@ -57,6 +57,9 @@ bool initLibrary() {
     if (!tried) {
         tried = true;
         ready = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+        // The queue the workers post to must outlive the exit handler: made before it is
+        // registered, it is destroyed after it runs.
+        engine::MainThreadQueue::instance();
         if (ready)
             std::atexit(shutdownAtExit);
         else
