@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +67,11 @@ bool initLibrary() {
             ENGINE_ERROR("http: libcurl initialisation failed");
     }
     return ready;
+}
+
+// libcurl takes its limits as long, which may be 32 bits wide.
+long asLong(uint64_t v) {
+    return static_cast<long>(std::min<uint64_t>(v, LONG_MAX));
 }
 
 bool hasEncodedSeparator(const std::string& name) {
@@ -211,9 +217,9 @@ void ZRHttpRequest::Transfer::run() {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, maxRedirects);
     if (!caBundle.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caBundle.c_str());
-    if (timeoutMs) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+    if (timeoutMs) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, asLong(timeoutMs));
     if (connectTimeoutMs)
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, asLong(connectTimeoutMs));
     if (lowSpeedTime > 0) {
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, lowSpeedLimit);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, lowSpeedTime);
