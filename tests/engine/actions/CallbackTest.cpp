@@ -39,18 +39,27 @@ TEST_F(CallbackTest, ObjectDataIsRetainedUntilTheActionGoes) {
     EXPECT_EQ(data->refCount(), before);
 }
 
-TEST_F(CallbackTest, CallBackRemovingItsOwnNodeEndsTheRestOfTheSequence) {
+TEST_F(CallbackTest, CallBackRemovingItsOwnNodeAndStartingANewActionOnIt) {
     RefPtr<Node> n = addNode({0, 0});
     bool laterRan = false;
-    n->runAction(Sequence::create(
-        {MoveBy::create(0.1f, {10, 0}), CallFuncN::create([](Node* t) { t->removeFromParent(); }),
-         CallFunc::create([&] { laterRan = true; }), MoveBy::create(0.1f, {10, 0})}));
+    n->runAction(Sequence::create({MoveBy::create(0.1f, {10, 0}), CallFuncN::create([](Node* t) {
+                                       t->removeFromParent();
+                                       t->runAction(MoveTo::create(0.1f, {0, 50}));
+                                   }),
+                                   CallFunc::create([&] { laterRan = true; }),
+                                   MoveBy::create(0.1f, {10, 0})}));
     tick(6);
     EXPECT_EQ(n->getParent(), nullptr);
-    EXPECT_EQ(n->numberOfRunningActions(), 0u);
+    EXPECT_EQ(n->numberOfRunningActions(), 1u);  // only the new move, waiting off the tree
     tick(20);
     EXPECT_FALSE(laterRan);
     EXPECT_EQ(n->getPosition(), Vec2(10, 0));
+
+    // Put back, the new move runs from where the node is.
+    root_->addChild(n);
+    tick(6);
+    EXPECT_EQ(n->getPosition(), Vec2(0, 50));
+    EXPECT_FALSE(laterRan);
 }
 
 TEST_F(CallbackTest, RemoveSelfInsideASpawnInsideASequence) {
