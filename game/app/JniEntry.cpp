@@ -23,3 +23,94 @@ JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_PubShareService_pictureDi
 }
 
 }  // extern "C"
+
+// The engine's entry points for a JVM host's GL surface and input.
+#include <string>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/stage/Application.h"
+#include "engine/stage/Director.h"
+
+namespace {
+std::string javaString(JNIEnv* env, jstring s) {
+    if (!s) return "";
+    const char* chars = env->GetStringUTFChars(s, nullptr);
+    if (!chars) {
+        env->ExceptionClear();
+        return "";
+    }
+    std::string out(chars);
+    env->ReleaseStringUTFChars(s, chars);
+    return out;
+}
+
+void queueTouch(engine::TouchPhase phase, jint id, jfloat x, jfloat y) {
+    engine::Director::instance().queueTouches(phase, {{id, engine::Vec2(x, y)}});
+}
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeSetPaths(
+    JNIEnv* env, jclass, jstring writableDir, jstring resourceDir) {
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setWritablePath(javaString(env, writableDir));
+    std::string resources = javaString(env, resourceDir);
+    if (!resources.empty()) files.setSearchPaths({resources});
+}
+
+JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeRender(JNIEnv*, jclass) {
+    engine::Director::instance().drawFrame();
+}
+
+JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
+    if (engine::Application* app = engine::Application::sharedApplication())
+        app->applicationDidEnterBackground();
+}
+
+JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
+    if (engine::Application* app = engine::Application::sharedApplication())
+        app->applicationWillEnterForeground();
+}
+
+JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeTouchesBegin(
+    JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    queueTouch(engine::TouchPhase::Began, id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeTouchesMove(
+    JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    queueTouch(engine::TouchPhase::Moved, id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeTouchesEnd(
+    JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    queueTouch(engine::TouchPhase::Ended, id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeTouchesCancel(
+    JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    queueTouch(engine::TouchPhase::Cancelled, id, x, y);
+}
+
+// Android key codes: 4 back, 82 menu. True when the key was taken.
+JNIEXPORT jboolean JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeKeyDown(JNIEnv*, jclass,
+                                                                                     jint keyCode) {
+    if (keyCode == 4) {
+        engine::Director::instance().queueBackKey();
+        return JNI_TRUE;
+    }
+    if (keyCode == 82) {
+        engine::Director::instance().queueMenuKey();
+        return JNI_TRUE;
+    }
+    return JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeAccelerometer(
+    JNIEnv*, jclass, jfloat x, jfloat y, jfloat z, jlong timestampNanos) {
+    engine::Director::instance().queueAcceleration(
+        {x, y, z, static_cast<double>(timestampNanos) / 1e9});
+}
+
+}  // extern "C"

@@ -25,13 +25,15 @@ bool clearException(JNIEnv* env) {
 bool findHostMethod(JNIEnv* env, const char* name, const char* signature, jclass& cls,
                     jmethodID& method) {
     cls = env->FindClass(JniHostServices::kHostClass);
-    if (!cls || clearException(env)) {
+    bool thrown = clearException(env);
+    if (!cls || thrown) {
         if (cls) env->DeleteLocalRef(cls);
         cls = nullptr;
         return false;
     }
     method = env->GetStaticMethodID(cls, name, signature);
-    if (!method || clearException(env)) {
+    thrown = clearException(env);
+    if (!method || thrown) {
         env->DeleteLocalRef(cls);
         cls = nullptr;
         return false;
@@ -60,7 +62,9 @@ bool JniHostServices::callWithString(const char* name, const std::string& arg) {
     jmethodID method;
     if (!findHostMethod(env, name, "(Ljava/lang/String;)V", cls, method)) return false;
     jstring jarg = env->NewStringUTF(arg.c_str());
-    if (!jarg || clearException(env)) {
+    bool thrown = clearException(env);
+    if (!jarg || thrown) {
+        if (jarg) env->DeleteLocalRef(jarg);
         env->DeleteLocalRef(cls);
         return false;
     }
