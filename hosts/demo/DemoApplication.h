@@ -6,7 +6,7 @@ namespace demo {
 
 // Runs the engine demo scene: the application a host starts until the game's own exists.
 class DemoApplication : public engine::Application {
-  public:
+public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

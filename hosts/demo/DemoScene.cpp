@@ -60,6 +60,17 @@ constexpr float kGroundY = 32;     // centre of the tile row
 constexpr float kTiltSpeed = 450;  // points per second at 1 g: 7.5 points a frame at 0.6 g
 constexpr float kDroppedScale = 0.7f;
 
+// Pauses or resumes the actions of every node below `root` (not root's own update).
+void setSubtreePaused(Node* root, bool paused) {
+    for (Node* child : root->getChildren()) {
+        if (paused)
+            child->pauseSchedulerAndActions();
+        else
+            child->resumeSchedulerAndActions();
+        setSubtreePaused(child, paused);
+    }
+}
+
 Sprite* spriteOf(const char* picture, const Color3B& tint) {
     Sprite* s = Sprite::createWithTexture(DemoPictures::texture(picture));
     if (s) s->setColor(tint);
@@ -214,20 +225,23 @@ void DemoScene::addBall() {
 void DemoScene::addBalloon() {
     Node* balloon = Node::create();
     Sprite* body = spriteOf(DemoPictures::kCircle, kBalloon);
-    // The string: a thin strip of the tile picture, hanging from the balloon's bottom.
+    // The string: a thin strip of the tile picture. It hangs straight down (a thin quad drawn
+    // at a slant shows stair steps); the body sways about the knot instead.
     Sprite* string =
         Sprite::createWithTexture(DemoPictures::texture(DemoPictures::kTile), Rect(30, 8, 2, 48));
     if (!balloon || !body || !string) return;
     body->setScale(0.75f, 0.9f);
+    body->setAnchorPoint({0.5f, 0});
+    body->setPosition(0, -29);
     string->setAnchorPoint({0.5f, 1});
-    string->setPosition(0, -27);
+    string->setPosition(0, -28);
     string->setColor({230, 230, 240});
     balloon->addChild(string);
     balloon->addChild(body);
     balloon->setPosition(win_.width * 0.3f, win_.height * 0.42f);
     auto* right = EaseInOut::create(RotateTo::create(1.4f, 7), 1.8f);
     auto* left = EaseInOut::create(RotateTo::create(1.4f, -7), 1.8f);
-    balloon->runAction(RepeatForever::create(Sequence::create({right, left})));
+    body->runAction(RepeatForever::create(Sequence::create({right, left})));
     addChild(balloon, 4, kTagBalloon);
     balloon_ = balloon;
 }
@@ -310,12 +324,7 @@ void DemoScene::keyBackClicked() {
 
 void DemoScene::keyMenuClicked() {
     paused_ = !paused_;
-    for (Node* child : getChildren()) {
-        if (paused_)
-            child->pauseSchedulerAndActions();
-        else
-            child->resumeSchedulerAndActions();
-    }
+    setSubtreePaused(this, paused_);
     ENGINE_LOG("demo: %s", paused_ ? "paused" : "running");
 }
 

@@ -17,7 +17,7 @@ namespace demo {
 // tinted and mirrored tiles, and a balloon that follows the tilt. A tap drops a star where it
 // lands; a star dropped earlier can be dragged. Back ends the demo, menu pauses it.
 class DemoScene : public engine::Layer {
-  public:
+public:
     // A scene holding the demo layer; null (and a log line) when the pictures cannot be made.
     static engine::Scene* scene();
     static DemoScene* create();
@@ -42,7 +42,7 @@ class DemoScene : public engine::Layer {
     static constexpr int kTagSpinner = 11;
     static constexpr int kTagBall = 12;
 
-  private:
+private:
     void addHills();
     void addMoonAndSky();
     void addTileRow();

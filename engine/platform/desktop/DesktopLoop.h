@@ -11,7 +11,7 @@ class DesktopWindow;
 // animation interval until the window closes or the director ends, and shuts the engine down
 // while the GL context still lives.
 class DesktopLoop {
-  public:
+public:
     struct Options {
         long quitAfterFrames = 0;        // 0: run until closed
         long screenshotAfterFrames = 0;  // 0: none; else the frame read back into a PNG

@@ -301,6 +301,7 @@ void DesktopWindow::cancelActiveTouches() {
 void DesktopWindow::enterBackground() {
     if (background_) return;
     background_ = true;
+    ENGINE_LOG("window: to the background");
     cancelActiveTouches();
     NotificationCenter::instance().post(kWillEnterBackgroundNotification);
     if (Application* app = Application::sharedApplication()) app->applicationDidEnterBackground();
@@ -309,6 +310,7 @@ void DesktopWindow::enterBackground() {
 void DesktopWindow::enterForeground() {
     if (!background_) return;
     background_ = false;
+    ENGINE_LOG("window: to the foreground");
     if (Application* app = Application::sharedApplication()) app->applicationWillEnterForeground();
 }
 

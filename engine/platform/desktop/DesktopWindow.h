@@ -21,7 +21,7 @@ namespace engine {
 //  - minimised or focus lost: the app goes to the background; restored or focus gained: back
 //    to the foreground
 class DesktopWindow {
-  public:
+public:
     struct Options {
         int width = 480;  // window size; the frame size is the drawable size in pixels
         int height = 800;
@@ -65,7 +65,7 @@ class DesktopWindow {
     void queueTilt(double dt, double now);
     void swapBuffers();
 
-  private:
+private:
     void handle(const SDL_Event& e);
     void enterBackground();
     void enterForeground();

@@ -6,7 +6,7 @@ namespace engine {
 // given time. After a stall (a breakpoint, a dragged window) at most `maxCatchUp` steps run
 // and the rest of the lost time is dropped, so the game slows down instead of racing.
 class FrameClock {
-  public:
+public:
     explicit FrameClock(int maxCatchUp = 4) : maxCatchUp_(maxCatchUp < 1 ? 1 : maxCatchUp) {}
 
     // The first step is due at `now` (start, or coming back after the loop was stopped).
@@ -16,7 +16,7 @@ class FrameClock {
     // Seconds until the next step is due (0 when one is due already).
     double untilNext(double now) const { return next_ > now ? next_ - now : 0; }
 
-  private:
+private:
     double next_ = 0;
     int maxCatchUp_;
 };
