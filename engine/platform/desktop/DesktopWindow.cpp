@@ -11,6 +11,7 @@
 #include "engine/core/Settings.h"
 #include "engine/input/Accelerometer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/stage/Application.h"
 #include "engine/stage/Director.h"
 #include "engine/stage/GraphicsReload.h"
@@ -117,15 +118,13 @@ bool DesktopWindow::open(const Options& options) {
 
     Renderer& renderer = Renderer::instance();
     renderer.setDefaultFramebuffer(0);
-    // A renderer that ran on an earlier context must not keep that context's GL names.
-    bool reopened = renderer.ready();
-    if (reopened) renderer.contextDestroyed();
     if (!renderer.initGL()) {
         ENGINE_ERROR("window: the renderer cannot start on this context");
         close();
         return false;
     }
-    if (reopened) reloadGraphicsAfterContextLoss();
+    // Textures made on an earlier context (the window was closed and opened again) load anew.
+    if (TextureCache::instance().count() > 0) reloadGraphicsAfterContextLoss();
 
     closeRequested_ = false;
     background_ = false;
