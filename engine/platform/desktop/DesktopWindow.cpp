@@ -254,12 +254,16 @@ void DesktopWindow::handle(const SDL_Event& e) {
 
 void DesktopWindow::mouseTouch(int phase, int x, int y) {
     // Mouse positions are in window units; the director wants drawable pixels (high-DPI).
+    // A drag that leaves the window is held at its edge, as a touch screen would be.
     float sx = windowW_ > 0 ? static_cast<float>(pixelW_) / windowW_ : 1.0f;
     float sy = windowH_ > 0 ? static_cast<float>(pixelH_) / windowH_ : 1.0f;
-    Director::instance().queueTouches(toTouchPhase(phase), {{0, Vec2(x * sx, y * sy)}});
+    lastMouse_ = Vec2(std::clamp(x * sx, 0.0f, static_cast<float>(pixelW_)),
+                      std::clamp(y * sy, 0.0f, static_cast<float>(pixelH_)));
+    Director::instance().queueTouches(toTouchPhase(phase), {{0, lastMouse_}});
 }
 
 void DesktopWindow::fingerTouch(int phase, int64_t fingerId, float nx, float ny) {
+    Vec2 pixel(std::clamp(nx, 0.0f, 1.0f) * pixelW_, std::clamp(ny, 0.0f, 1.0f) * pixelH_);
     int id = 0;
     auto it = fingers_.find(fingerId);
     if (phase == kBegan) {
@@ -267,31 +271,25 @@ void DesktopWindow::fingerTouch(int phase, int64_t fingerId, float nx, float ny)
         // The lowest free id from 1 up; 0 is the mouse.
         auto taken = [this](int candidate) {
             return std::any_of(fingers_.begin(), fingers_.end(),
-                               [candidate](const auto& f) { return f.second == candidate; });
+                               [candidate](const auto& f) { return f.second.id == candidate; });
         };
         id = 1;
         while (taken(id)) ++id;
-        fingers_[fingerId] = id;
+        fingers_[fingerId] = {id, pixel};
     } else {
         if (it == fingers_.end()) return;  // began before the window had focus
-        id = it->second;
+        id = it->second.id;
+        it->second.last = pixel;
         if (phase == kEnded) fingers_.erase(it);
     }
-    Vec2 pixel(std::clamp(nx, 0.0f, 1.0f) * pixelW_, std::clamp(ny, 0.0f, 1.0f) * pixelH_);
     Director::instance().queueTouches(toTouchPhase(phase), {{id, pixel}});
 }
 
 void DesktopWindow::cancelActiveTouches() {
     std::vector<TouchDispatcher::Point> points;
-    if (mouseDown_) {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        float sx = windowW_ > 0 ? static_cast<float>(pixelW_) / windowW_ : 1.0f;
-        float sy = windowH_ > 0 ? static_cast<float>(pixelH_) / windowH_ : 1.0f;
-        points.push_back({0, Vec2(x * sx, y * sy)});
-        mouseDown_ = false;
-    }
-    for (auto& [finger, id] : fingers_) points.push_back({id, Vec2(0, 0)});
+    if (mouseDown_) points.push_back({0, lastMouse_});
+    for (auto& [finger, f] : fingers_) points.push_back({f.id, f.last});
+    mouseDown_ = false;
     fingers_.clear();
     // Through the queue, so a touch whose begin is still queued is cancelled after it.
     if (!points.empty()) Director::instance().queueTouches(TouchPhase::Cancelled, points);

@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Geometry.h"
+
 struct SDL_Window;
 union SDL_Event;
 
@@ -83,7 +85,12 @@ private:
     bool background_ = false;
     bool mouseDown_ = false;
     bool screenshotRequested_ = false;
-    std::map<int64_t, int> fingers_;  // SDL finger id -> touch id
+    Vec2 lastMouse_;
+    struct Finger {
+        int id;     // the touch id the director sees
+        Vec2 last;  // pixels
+    };
+    std::map<int64_t, Finger> fingers_;  // by SDL finger id
     double tiltElapsed_ = 0;
 };
 
