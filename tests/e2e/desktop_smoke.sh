@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of the desktop player under Xvfb (X11 video driver, GL ES on Mesa):
 #  1. 120 frames with a screenshot at frame 60: exit code 0, a 480 x 800 PNG of many colours;
-#  2. a mouse click through XTest drops a star where it lands, F12 saves the frame, Escape ends
-#     the demo: exit code 0 and the star's colour under the click (skipped without libXtst).
+#  2. through XTest, a mouse press drops a star and a drag carries it away, F12 saves the frame,
+#     Escape ends the demo: exit code 0 and a star's colour where the drag ended (skipped
+#     without libXtst).
 # Usage: desktop_smoke.sh [path/to/carekids-player]
 set -euo pipefail
 
@@ -35,7 +36,7 @@ fi
 cat >"$work/png.py" <<'PY'
 # Reads an 8-bit RGB or RGBA PNG with the standard library; checks one of two things:
 #   colours FILE       - 480 x 800 and many colours, not one flat fill
-#   sky-differs FILE X Y - the pixel at X, Y is far from the demo's sky colour
+#   star-at FILE X Y   - the pixel at X, Y is one of the demo's dropped-star tints, shaded
 import struct, sys, zlib
 
 def read_png(path):
@@ -83,10 +84,14 @@ if mode == "colours":
 else:
     x, y = int(sys.argv[3]), int(sys.argv[4])
     pixel = tuple(rows[y][x * bpp:x * bpp + 3])
-    sky = (34, 42, 92)
-    if sum(abs(p - s) for p, s in zip(pixel, sky)) < 120:
-        sys.exit(f"desktop_smoke: no star under the click: {pixel} is the sky")
-    print(f"desktop_smoke: a star {pixel} lies under the click")
+    # The tints a dropped star may have; its faces shade them by 0.66 to 1.
+    tints = [(255, 214, 90), (255, 140, 200), (140, 220, 255), (170, 255, 150), (255, 170, 110)]
+    def shaded(tint):
+        k = [p / t for p, t in zip(pixel, tint)]
+        return 0.6 <= min(k) and max(k) <= 1.05 and max(k) - min(k) < 0.08
+    if not any(shaded(t) for t in tints):
+        sys.exit(f"desktop_smoke: no dropped star at {x}, {y}: the pixel is {pixel}")
+    print(f"desktop_smoke: a dropped star {pixel} lies at {x}, {y}")
 PY
 python3 "$work/png.py" colours "$work/frame60.png"
 
@@ -114,9 +119,10 @@ log_path = shot + ".log"
 log = open(log_path, "w")
 proc = subprocess.Popen([player, "--quit-after=3600", "--screenshot-file=" + shot],
                         stdout=log, stderr=subprocess.STDOUT)
-# The window is centred on the 800 x 1000 screen, so its pixel (400, 480) is the screen's
-# (560, 580): empty sky in the demo.
-sx, sy = (800 - 480) // 2 + 400, (1000 - 800) // 2 + 480
+# The window is centred on the 800 x 1000 screen: its pixel (x, y) is the screen's
+# (x + 160, y + 100). The drag runs from (400, 480) to (120, 520), both empty sky in the demo.
+def screen(x, y):
+    return (800 - 480) // 2 + x, (1000 - 800) // 2 + y
 def key(sym):
     code = x11.XKeysymToKeycode(display, sym)
     xtst.XTestFakeKeyEvent(display, code, 1, 0)
@@ -138,13 +144,17 @@ if not wait_for(window_open, 30):
     proc.kill()
     sys.exit("desktop_smoke: the player opened no window")
 time.sleep(0.5)  # the first frames run
-xtst.XTestFakeMotionEvent(display, 0, sx, sy, 0)
+xtst.XTestFakeMotionEvent(display, 0, *screen(400, 480), 0)
 xtst.XTestFakeButtonEvent(display, 1, 1, 0)
 x11.XFlush(display)
-time.sleep(0.1)
+time.sleep(0.3)  # the star grows in
+for i in range(1, 21):
+    xtst.XTestFakeMotionEvent(display, 0, *screen(400 - 14 * i, 480 + 2 * i), 0)
+    x11.XFlush(display)
+    time.sleep(0.02)
 xtst.XTestFakeButtonEvent(display, 1, 0, 0)
 x11.XFlush(display)
-time.sleep(0.6)  # the star grows in
+time.sleep(0.5)
 key(0xFFC9)  # F12: screenshot
 if not wait_for(lambda: os.path.exists(shot), 10):
     proc.kill()
@@ -166,5 +176,5 @@ if [ "$status" -ne 0 ]; then
   cat "$work/run2.log" >&2
   exit 1
 fi
-python3 "$work/png.py" sky-differs "$work/click.png" 400 480
+python3 "$work/png.py" star-at "$work/click.png" 120 520
 echo "desktop_smoke: ok"
