@@ -95,7 +95,7 @@ else:
 PY
 python3 "$work/png.py" colours "$work/frame60.png"
 
-# Part 2: a real click through the X server.
+# The second check: a real press and drag through the X server.
 if ! python3 -c "import ctypes.util, sys; sys.exit(0 if ctypes.util.find_library('Xtst') else 1)"; then
   echo "desktop_smoke: no libXtst, click test skipped"
   exit 0
