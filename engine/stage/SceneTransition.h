@@ -16,6 +16,7 @@ public:
         Fade,              // out to black, then in from black
     };
     static SceneTransition* create(Kind kind, float duration, Scene* incoming);
+    using Scene::init;
     bool init(Kind kind, float duration, Scene* incoming);
     const char* className() const override { return "SceneTransition"; }
 
