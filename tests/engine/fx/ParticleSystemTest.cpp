@@ -250,6 +250,11 @@ TEST_F(ParticleSystemTest, FreeParticlesAreDrawnWhereTheyWereEmitted) {
     EXPECT_GT(there >> 24, 200u) << std::hex << there;  // red where they were emitted
     EXPECT_LT((there >> 16) & 255, 40u);
     EXPECT_EQ(here >> 8, 0u) << std::hex << here;  // nothing followed the tool
+
+    // The built-in dot reloads with the cached textures after a lost context.
+    ASSERT_TRUE(harness->loseContext());
+    harness->advanceFrames(1);
+    EXPECT_EQ(harness->pixelAt({80, 200}), there);
 }
 
 TEST_F(ParticleSystemTest, MotionFollowsAngleSpeedGravityAndRadius) {

@@ -25,7 +25,7 @@ using namespace engine;
 namespace {
 
 class LogLines {
-  public:
+public:
     LogLines() {
         setLogSink([this](LogLevel, const std::string& line) { lines.push_back(line); });
     }
@@ -35,7 +35,7 @@ class LogLines {
 
 // A headless engine at 480 x 800 pixels: 320 design points wide, content scale 1.5.
 class TextLabelTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         harness = std::make_unique<Harness>();
         ASSERT_TRUE(harness->ok());
@@ -116,6 +116,11 @@ TEST_F(TextLabelTest, DrawsInTheNodeColourWhereTheTextIs) {
     EXPECT_EQ(ink.outside, 0);
     // Between the letters' strokes the background shows: the text is not a filled box.
     EXPECT_LT(ink.inside, static_cast<int>(box.size.width * box.size.height * 2.25f * 0.8f));
+
+    // After a lost context the text comes back from the pixels the label kept.
+    ASSERT_TRUE(harness->loseContext());
+    harness->advanceFrames(1);
+    EXPECT_EQ(redInk(harness->capture(), box).inside, ink.inside);
 
     label->setOpacity(0);
     harness->advanceFrames(1);
