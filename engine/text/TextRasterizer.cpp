@@ -56,7 +56,7 @@ struct Glyph {
 };
 
 class GlyphSet {
-  public:
+public:
     explicit GlyphSet(FT_Face face) : face_(face) {}
 
     const Glyph& get(char32_t cp) {
@@ -87,27 +87,43 @@ class GlyphSet {
         return static_cast<float>(k.x) / 64.0f;
     }
 
-  private:
+private:
     FT_Face face_;
     std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
-struct Line {
-    std::u32string text;
-    float width = 0;  // ink or advance, whichever reaches further right
+// How far a run of text reaches from its pen start: ink may start left of it ('j') and end
+// right of its last advance (italics).
+struct Extent {
+    float left = 0, right = 0;
+    float width() const { return right - left; }
 };
 
-float measure(GlyphSet& glyphs, const std::u32string& text) {
-    float pen = 0, right = 0;
+struct Line {
+    std::u32string text;
+    Extent extent;
+};
+
+Extent measureExtent(GlyphSet& glyphs, const std::u32string& text) {
+    Extent e;
+    float pen = 0;
     const Glyph* prev = nullptr;
     for (char32_t cp : text) {
         const Glyph& g = glyphs.get(cp);
         if (prev) pen += glyphs.kerning(*prev, g);
-        if (g.width > 0) right = std::max(right, pen + static_cast<float>(g.left + g.width));
+        if (g.width > 0) {
+            e.left = std::min(e.left, pen + static_cast<float>(g.left));
+            e.right = std::max(e.right, pen + static_cast<float>(g.left + g.width));
+        }
         pen += g.advance;
         prev = &g;
     }
-    return std::max(pen, right);
+    e.right = std::max(e.right, pen);
+    return e;
+}
+
+float measure(GlyphSet& glyphs, const std::u32string& text) {
+    return measureExtent(glyphs, text).width();
 }
 
 std::u32string trimmedRight(const std::u32string& s) {
@@ -119,14 +135,14 @@ std::u32string trimmedRight(const std::u32string& s) {
 void wrapParagraph(GlyphSet& glyphs, const std::u32string& para, float maxWidth,
                    std::vector<Line>& lines) {
     if (maxWidth <= 0) {
-        lines.push_back({para, measure(glyphs, para)});
+        lines.push_back({para, measureExtent(glyphs, para)});
         return;
     }
     std::u32string current;
     size_t i = 0;
     auto flush = [&] {
         std::u32string t = trimmedRight(current);
-        lines.push_back({t, measure(glyphs, t)});
+        lines.push_back({t, measureExtent(glyphs, t)});
         current.clear();
     };
     while (i < para.size()) {
@@ -200,7 +216,7 @@ bool rasterizeText(const std::string& text, const TextStyle& style, TextBitmap& 
     int lineHeight = static_cast<int>(std::ceil(static_cast<float>(m.height) / 64.0f));
     int ascender = static_cast<int>(std::ceil(static_cast<float>(m.ascender) / 64.0f));
     float widest = 0;
-    for (const Line& l : lines) widest = std::max(widest, l.width);
+    for (const Line& l : lines) widest = std::max(widest, l.extent.width());
     int textHeight = lineHeight * static_cast<int>(lines.size());
     out.lines = static_cast<int>(lines.size());
     out.width = style.boxWidth > 0 ? style.boxWidth : static_cast<int>(std::ceil(widest));
@@ -216,8 +232,10 @@ bool rasterizeText(const std::string& text, const TextStyle& style, TextBitmap& 
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         float x = 0;
-        if (style.align == TextAlignment::Center) x = (out.width - line.width) * 0.5f;
-        if (style.align == TextAlignment::Right) x = out.width - line.width;
+        float w = line.extent.width();
+        if (style.align == TextAlignment::Center) x = (out.width - w) * 0.5f;
+        if (style.align == TextAlignment::Right) x = out.width - w;
+        x -= line.extent.left;
         int baseline = top + static_cast<int>(i) * lineHeight + ascender;
         const Glyph* prev = nullptr;
         for (char32_t cp : line.text) {

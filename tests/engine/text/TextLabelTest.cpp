@@ -304,6 +304,18 @@ TEST(TextRasterizer, AlignsInsideTheBoxAndWrapsWords) {
     ASSERT_TRUE(rasterizeText("abcdefghijklmnopqrstuvwxyz", style, longWord));
     EXPECT_GE(longWord.lines, 3);
     EXPECT_LT(inkColumns(longWord).second, 91);
+    // Ink left of the pen (the hook of a 'j') is kept, not cut off at the edge.
+    auto ink = [](const TextBitmap& b) {
+        long sum = 0;
+        for (uint8_t c : b.coverage) sum += c;
+        return sum;
+    };
+    style.boxWidth = 0;
+    TextBitmap j, spacedJ;
+    ASSERT_TRUE(rasterizeText("j", style, j));
+    ASSERT_TRUE(rasterizeText(" j", style, spacedJ));
+    EXPECT_GT(ink(j), 0);
+    EXPECT_EQ(ink(j), ink(spacedJ));
     // Bytes that are not UTF-8 draw replacement glyphs, never read past the end.
     TextBitmap bad;
     EXPECT_TRUE(rasterizeText(std::string("ok\xE2\x82", 4), style, bad));
