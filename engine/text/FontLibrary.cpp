@@ -137,6 +137,7 @@ void FontLibrary::clear() {
     for (FT_Face face : unique) FT_Done_Face(face);
     faces_.clear();
     files_.clear();
+    characterFiles_.clear();
     if (library_) FT_Done_FreeType(library_);
     library_ = nullptr;
     libraryFailed_ = false;
@@ -202,6 +203,43 @@ FT_FaceRec_* FontLibrary::faceFor(const std::string& fontName) {
         }
     }
     faces_[path] = face;
+    return face;
+}
+
+FT_FaceRec_* FontLibrary::faceForCharacter(char32_t c) {
+    auto known = characterFiles_.find(c);
+    std::string file;
+    if (known != characterFiles_.end()) {
+        file = known->second;
+    } else {
+        if (FcInit()) {
+            FcPattern* pattern = FcPatternCreate();
+            FcCharSet* chars = FcCharSetCreate();
+            if (pattern && chars && FcCharSetAddChar(chars, static_cast<FcChar32>(c))) {
+                FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+                FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+                FcDefaultSubstitute(pattern);
+                FcResult result = FcResultNoMatch;
+                FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+                FcCharSet* has = nullptr;
+                FcChar8* path = nullptr;
+                // The best match may still lack the character when no font has it.
+                if (match && FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+                    FcCharSetHasChar(has, static_cast<FcChar32>(c)) &&
+                    FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+                    file = reinterpret_cast<const char*>(path);
+                if (match) FcPatternDestroy(match);
+            }
+            if (chars) FcCharSetDestroy(chars);
+            if (pattern) FcPatternDestroy(pattern);
+        }
+        characterFiles_[c] = file;
+    }
+    if (file.empty()) return nullptr;
+    auto it = faces_.find(file);
+    if (it != faces_.end()) return it->second;
+    FT_Face face = openFace(file);
+    faces_[file] = face;
     return face;
 }
 

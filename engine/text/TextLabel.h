@@ -14,7 +14,7 @@ namespace engine {
 // they are set (words then wrap to the width). An empty string has no texture and, without
 // dimensions, zero size.
 class TextLabel : public Sprite {
-  public:
+public:
     // Null (with a log line) for a size that is not positive or when no font is installed.
     static TextLabel* create(const std::string& text, const std::string& fontName, float fontSize);
     static TextLabel* create(const std::string& text, const std::string& fontName, float fontSize,
@@ -47,7 +47,7 @@ class TextLabel : public Sprite {
 
     void draw(Renderer& renderer, const Affine& toWorld) override;
 
-  private:
+private:
     bool refresh();
 
     std::string text_;

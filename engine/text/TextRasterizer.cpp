@@ -48,6 +48,7 @@ std::u32string decodeUtf8(const std::string& s) {
 }
 
 struct Glyph {
+    FT_Face face = nullptr;  // the font it came from: kerning pairs only within one font
     unsigned index = 0;
     float advance = 0;  // pixels
     int left = 0, top = 0;
@@ -57,15 +58,24 @@ struct Glyph {
 
 class GlyphSet {
 public:
-    explicit GlyphSet(FT_Face face) : face_(face) {}
+    GlyphSet(FT_Face face, FT_F26Dot6 size) : face_(face), size_(size) { sized_.push_back(face); }
 
     const Glyph& get(char32_t cp) {
         auto it = glyphs_.find(cp);
         if (it != glyphs_.end()) return it->second;
         Glyph& g = glyphs_[cp];
+        g.face = face_;
         g.index = FT_Get_Char_Index(face_, cp);
-        if (FT_Load_Glyph(face_, g.index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return g;
-        FT_GlyphSlot slot = face_->glyph;
+        if (g.index == 0 && cp >= 0x20) {
+            // Characters the font lacks come from a font that has them, at the same size.
+            FT_Face other = FontLibrary::instance().faceForCharacter(cp);
+            if (other && use(other)) {
+                g.face = other;
+                g.index = FT_Get_Char_Index(other, cp);
+            }
+        }
+        if (FT_Load_Glyph(g.face, g.index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return g;
+        FT_GlyphSlot slot = g.face->glyph;
         g.advance = static_cast<float>(slot->advance.x) / 64.0f;
         const FT_Bitmap& bm = slot->bitmap;
         if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) return g;
@@ -81,14 +91,26 @@ public:
     }
 
     float kerning(const Glyph& left, const Glyph& right) const {
-        if (!FT_HAS_KERNING(face_) || !left.index || !right.index) return 0;
+        if (left.face != right.face || !FT_HAS_KERNING(left.face) || !left.index || !right.index)
+            return 0;
         FT_Vector k{};
-        if (FT_Get_Kerning(face_, left.index, right.index, FT_KERNING_DEFAULT, &k) != 0) return 0;
+        if (FT_Get_Kerning(left.face, left.index, right.index, FT_KERNING_DEFAULT, &k) != 0)
+            return 0;
         return static_cast<float>(k.x) / 64.0f;
     }
 
 private:
+    // Faces are shared between labels, so each is set to this text's size before its first use.
+    bool use(FT_Face face) {
+        if (std::find(sized_.begin(), sized_.end(), face) != sized_.end()) return true;
+        if (FT_Set_Char_Size(face, 0, size_, 72, 72) != 0) return false;
+        sized_.push_back(face);
+        return true;
+    }
+
     FT_Face face_;
+    FT_F26Dot6 size_;
+    std::vector<FT_Face> sized_;
     std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
@@ -191,12 +213,12 @@ bool rasterizeText(const std::string& text, const TextStyle& style, TextBitmap& 
     FT_Face face = FontLibrary::instance().faceFor(style.fontName);
     if (!face) return false;
     float pixelSize = std::clamp(style.pixelSize, 1.0f, 1024.0f);
-    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixelSize * 64)), 72, 72) !=
-        0) {
+    auto size = static_cast<FT_F26Dot6>(std::lround(pixelSize * 64));
+    if (FT_Set_Char_Size(face, 0, size, 72, 72) != 0) {
         ENGINE_ERROR("font \"%s\": cannot use size %.1f", style.fontName.c_str(), pixelSize);
         return false;
     }
-    GlyphSet glyphs(face);
+    GlyphSet glyphs(face, size);
 
     std::vector<Line> lines;
     if (!text.empty()) {

@@ -316,6 +316,15 @@ TEST(TextRasterizer, AlignsInsideTheBoxAndWrapsWords) {
     ASSERT_TRUE(rasterizeText(" j", style, spacedJ));
     EXPECT_GT(ink(j), 0);
     EXPECT_EQ(ink(j), ink(spacedJ));
+    // Japanese titles in a Latin font draw their own glyphs from a font that has them, not
+    // one missing-glyph box for every character.
+    style.fontName = "ChalkboardSE-Bold";
+    TextBitmap pe, n;
+    ASSERT_TRUE(rasterizeText("\u30DA", style, pe));  // katakana pe
+    ASSERT_TRUE(rasterizeText("\u30F3", style, n));   // katakana n
+    EXPECT_GT(ink(pe), 0);
+    EXPECT_GT(ink(n), 0);
+    EXPECT_TRUE(pe.coverage != n.coverage);
     // Bytes that are not UTF-8 draw replacement glyphs, never read past the end.
     TextBitmap bad;
     EXPECT_TRUE(rasterizeText(std::string("ok\xE2\x82", 4), style, bad));
