@@ -256,15 +256,14 @@ void ParticleSystem::emitParticle(const Affine& toWorld) {
     auto channel = [this](float base, float variance) {
         return clamp01(base + variance * random11());
     };
-    Color4F end;
     p.color = {channel(startColor_.base.r, startColor_.variance.r),
                channel(startColor_.base.g, startColor_.variance.g),
                channel(startColor_.base.b, startColor_.variance.b),
                channel(startColor_.base.a, startColor_.variance.a)};
-    end = {channel(endColor_.base.r, endColor_.variance.r),
-           channel(endColor_.base.g, endColor_.variance.g),
-           channel(endColor_.base.b, endColor_.variance.b),
-           channel(endColor_.base.a, endColor_.variance.a)};
+    Color4F end{channel(endColor_.base.r, endColor_.variance.r),
+                channel(endColor_.base.g, endColor_.variance.g),
+                channel(endColor_.base.b, endColor_.variance.b),
+                channel(endColor_.base.a, endColor_.variance.a)};
     p.deltaColor = {(end.r - p.color.r) * invLife, (end.g - p.color.g) * invLife,
                     (end.b - p.color.b) * invLife, (end.a - p.color.a) * invLife};
 
@@ -322,23 +321,26 @@ void ParticleSystem::updateParticle(Particle& p, float dt) {
 
 void ParticleSystem::update(float dt) {
     if (active_ && emissionRate_ > 0) {
-        float interval = 1.0f / emissionRate_;
+        // At a fixed step, a rate of one a frame emits one every frame, and a 0.5 s system
+        // emits for exactly 30 frames at 1/60 s: sums within a hair of their mark count.
+        constexpr double kEpsilon = 1e-5;
+        double interval = 1.0 / emissionRate_;
         if (!isFull()) emitCounter_ += dt;
-        if (!isFull() && emitCounter_ > interval) {
+        if (!isFull() && emitCounter_ + kEpsilon >= interval) {
             Affine toWorld = nodeToWorldTransform();
-            while (!isFull() && emitCounter_ > interval) {
+            while (!isFull() && emitCounter_ + kEpsilon >= interval) {
                 emitParticle(toWorld);
                 emitCounter_ -= interval;
             }
         }
         elapsed_ += dt;
-        if (duration_ != kDurationInfinity && duration_ < elapsed_) stopSystem();
+        if (duration_ != kDurationInfinity && elapsed_ + kEpsilon >= duration_) stopSystem();
     }
 
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.life -= dt;
-        if (p.life > 0) {
+        if (p.life > 1e-5f) {  // a life that is used up to a hair is over
             updateParticle(p, dt);
             ++i;
         } else {

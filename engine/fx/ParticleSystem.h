@@ -126,8 +126,8 @@ private:
     std::vector<Quad> quads_;  // reused each frame
     bool active_ = true;
     bool autoRemoveOnFinish_ = false;
-    float elapsed_ = 0;
-    float emitCounter_ = 0;
+    double elapsed_ = 0;
+    double emitCounter_ = 0;
     std::minstd_rand random_;
 };
 

@@ -127,9 +127,9 @@ TEST_F(ParticleSystemTest, FiniteSystemFinishesAndRemovesItselfAfterItsLastParti
         }
     }
     EXPECT_GT(most, 20u);
-    EXPECT_NEAR(stoppedAt, 31, 1);  // 0.5 s of emission
+    EXPECT_EQ(stoppedAt, 30);  // 0.5 s of emission at 1/60 s
     ASSERT_GT(removedAt, stoppedAt);
-    EXPECT_LE(removedAt, stoppedAt + 31);  // the last particle lives at most 0.5 s
+    EXPECT_LE(removedAt, stoppedAt + 30);  // the last particle lives at most 0.5 s
     EXPECT_FALSE(system->isRunning());
     // Without auto-removal a finished system stays, empty and inactive, until removed.
     EXPECT_EQ(kept->getParent(), tool);
@@ -161,7 +161,7 @@ TEST_F(ParticleSystemTest, EndlessSystemKeepsRunningWhileHiddenAndDrawsInOneBatc
     EXPECT_TRUE(system->isActive());
     EXPECT_EQ(system->getParent(), scene);
     // Emitting one a frame, each living half a second.
-    EXPECT_NEAR(static_cast<double>(system->particleCount()), 30, 2);
+    EXPECT_NEAR(static_cast<double>(system->particleCount()), 29.5, 0.5);
     EXPECT_EQ(Renderer::instance().frameStats().quads, 0);
 
     system->setVisible(true);
