@@ -307,3 +307,31 @@ TEST_F(RtexTest, ABadSizeGivesNullAndOneLogLine) {
         EXPECT_EQ(log.count(), 1u) << log.all();
     }
 }
+
+TEST_F(RtexTest, AWindowSizedTextureHoldsTheScreenAtTheWindowsPixels) {
+    Scene* scene = Scene::create();
+    scene->addChild(block("red", 30, 20, kRed, {100, 300}));
+    scene->addChild(block("blue", 10, 10, kBlue, {310, 523}));  // the top-right corner
+    harness->runScene(scene);
+
+    Size win = Director::instance().winSize();
+    RefPtr<RenderTexture> shot = RenderTexture::create(win.width, win.height);
+    ASSERT_TRUE(shot);
+    shot->setPosition(win.width / 2, win.height / 2);
+    shot->beginWithClear(0, 0, 0, 1);
+    scene->visit(Renderer::instance());
+    shot->end();
+    Image* image = shot->newImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 480);
+    EXPECT_EQ(image->height(), 800);
+    for (Vec2 p : {Vec2(101, 301), Vec2(129, 319), Vec2(99, 310), Vec2(319, 532), Vec2(305, 532)}) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        Rgba onScreen(harness->pixelAt(p));
+        EXPECT_TRUE(
+            near(pixelFromBottom(image, static_cast<int>(p.x * 1.5f), static_cast<int>(p.y * 1.5f)),
+                 onScreen));
+    }
+    EXPECT_TRUE(near(pixelFromBottom(image, 152, 452), kOpaqueRed));
+    EXPECT_TRUE(near(pixelFromBottom(image, 478, 798), kOpaqueBlue));
+}
