@@ -91,6 +91,15 @@ TEST_F(TextLabelTest, ContentSizeFollowsTheTextAtDesignSize) {
     label->setString("");
     EXPECT_EQ(label->getContentSize(), Size(0, 0));
     EXPECT_EQ(label->getTexture(), nullptr);
+    // Dimensions fix the size; the texture still has one pixel per window pixel.
+    TextLabel* boxed =
+        TextLabel::create("Pens", "ChalkboardSE-Bold", 22, Size(200, 50), TextAlignment::Center);
+    ASSERT_NE(boxed, nullptr);
+    EXPECT_EQ(boxed->getContentSize(), Size(200, 50));
+    ASSERT_NE(boxed->getTexture(), nullptr);
+    EXPECT_EQ(boxed->getTexture()->pixelsWide(), 300);
+    EXPECT_EQ(boxed->getTexture()->pixelsHigh(), 75);
+
     TextLabel* empty = TextLabel::create("", "ChalkboardSE-Bold", 22);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getContentSize(), Size(0, 0));
