@@ -62,8 +62,10 @@ public:
     size_t sceneCount() const { return stack_.size(); }
     Scene* sceneAt(size_t index) const;
     bool isSendCleanupToScene() const { return false; }
-    // True once the last scene was popped: the host should quit.
+    // True once the last scene was popped or end() was called: the host should quit.
     bool hasEnded() const { return ended_; }
+    // Asks the host to quit after this frame.
+    void end() { ended_ = true; }
 
     // Input from the host, queued until the next frame.
     void queueTouches(TouchPhase phase, std::vector<TouchDispatcher::Point> points);

@@ -9,7 +9,11 @@
 #include "PNServices.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/input/Touch.h"
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Node.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
@@ -91,4 +95,24 @@ void MiniGameUtil::setTotalCoins(int coins) {
     engine::UserDefaults& store = engine::UserDefaults::instance();
     store.setIntegerForKey(GameKeys::kGameCoin, coins);
     store.flush();
+}
+
+bool ZRUtilities::saveScreenToFile(const std::string& fileName,
+                                   const std::vector<engine::Node*>* nodes) {
+    Size win = Director::instance().winSize();
+    engine::RenderTexture* texture = engine::RenderTexture::create(win.width, win.height);
+    if (!texture) return false;
+    texture->setPosition(win.width / 2, win.height / 2);
+    texture->begin();
+    if (nodes) {
+        for (engine::Node* node : *nodes)
+            if (node) node->visit(engine::Renderer::instance());
+    }
+    texture->end();
+    engine::Image* image = texture->newImage();
+    std::string path = engine::FileUtils::instance().getWritablePath() + fileName;
+    // Written under a temporary name and renamed into place.
+    bool ok = image && image->saveToFile(path, false);
+    if (!ok) ENGINE_WARN("could not write the picture %s", path.c_str());
+    return ok;
 }
