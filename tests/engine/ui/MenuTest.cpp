@@ -300,6 +300,7 @@ TEST_F(MenuTest, CallbackMayRemoveTheMenuAndSwapPictures) {
         EXPECT_FALSE(music->setSelectedImageFile("missing.png"));
         music->getParent()->removeFromParent();
     });
+    RefPtr<ImageMenuItem> keep(music);  // its menu goes away with the tap
     music->setPosition(100, 100);
     Sprite* badge = Sprite::create("item_sel.png");
     music->addChild(badge);
