@@ -56,6 +56,8 @@ TEST_F(KitTest, GrabsOnlyInsideTheHitRectangleUnderAScaledParent) {
         {"tool_big.png", 1, true, {-60, 40}, true},
         {"tool_big.png", 1, true, {60, 40}, false},
     };
+    ASSERT_NEAR(gameLayer->getScale(), 0.8889f, 1e-4);
+    ASSERT_NEAR(gameLayer->getPositionX(), 17.78f, 1e-2);
     for (const Case& c : cases) {
         std::string what = std::string(c.picture) + " at (" + std::to_string(c.local.x) + ", " +
                            std::to_string(c.local.y) + ") scale " + std::to_string(c.toolScale);

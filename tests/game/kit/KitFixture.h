@@ -18,31 +18,38 @@
 #include "engine/scene/Layer.h"
 #include "kit/KVTouchableSprite.h"
 
-// Pictures the kit tests load by name, written once into a folder of their own.
+// Pictures the kit tests load by name, written once into a folder of their own that goes
+// away when the test program ends.
 class KitPictures {
 public:
     static const std::string& folder() {
-        static const std::string dir = make();
-        return dir;
+        static const KitPictures pictures;
+        return pictures.dir_;
+    }
+    ~KitPictures() {
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }
 
 private:
-    static void write(const std::string& dir, const std::string& name, int w, int h) {
+    KitPictures() {
+        char tmpl[] = "/tmp/kit-pictures-XXXXXX";
+        if (!::mkdtemp(tmpl)) return;
+        dir_ = std::string(tmpl) + "/";
+        write("tool_small.png", 30, 20);
+        write("tool_big.png", 120, 80);
+        write("spot.png", 20, 14);
+        write("bug.png", 16, 24);
+        std::ofstream(dir_ + "corrupt.png", std::ios::binary) << "\x89PNG\r\n\x1a\n not a picture";
+    }
+    void write(const std::string& name, int w, int h) const {
         std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 200);
         engine::Image* image = engine::Image::createWithRawData(px.data(), w, h, false);
-        ASSERT_TRUE(image && image->saveToFile(dir + name, true)) << name;
+        if (!image || !image->saveToFile(dir_ + name, true))
+            ADD_FAILURE() << "cannot write " << name;
     }
-    static std::string make() {
-        char tmpl[] = "/tmp/kit-pictures-XXXXXX";
-        if (!::mkdtemp(tmpl)) return "";
-        std::string dir = std::string(tmpl) + "/";
-        write(dir, "tool_small.png", 30, 20);
-        write(dir, "tool_big.png", 120, 80);
-        write(dir, "spot.png", 20, 14);
-        write(dir, "bug.png", 16, 24);
-        std::ofstream(dir + "corrupt.png", std::ios::binary) << "\x89PNG\r\n\x1a\n not a picture";
-        return dir;
-    }
+
+    std::string dir_;
 };
 
 // Records what reaches a standard handler under the tools.
