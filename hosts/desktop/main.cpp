@@ -14,6 +14,7 @@
 #include "engine/core/Settings.h"
 #include "engine/platform/desktop/DesktopLoop.h"
 #include "engine/platform/desktop/DesktopWindow.h"
+#include "DesktopHostServices.h"
 #include "hosts/demo/DemoApplication.h"
 
 namespace {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
+    HostServices::install(std::make_unique<DesktopHostServices>(data));
 
     std::unique_ptr<engine::Application> app = makeApplication();
     int status = engine::DesktopLoop::run(window, *app, engine::DesktopLoop::optionsFromSettings());
