@@ -1,7 +1,6 @@
-// The desktop player: runs the app in an SDL2 window with a GL ES 2.0 context.
-//   carekids-player [--width=480] [--height=800] [--art=DIR] [--quit-after=FRAMES]
-//                   [--screenshot-after=FRAMES] [--screenshot-file=PNG]
-// Settings come from settings.ini in the data folder; the command line overrides them.
+// The desktop player: runs the game in an SDL2 window with a GL ES 2.0 context.
+// Settings come from settings.ini in the data folder; the command line overrides them
+// (--help lists the options).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +17,22 @@
 #include "hosts/demo/DemoApplication.h"
 
 namespace {
+
+constexpr const char* kHelp =
+    "Care Kids — play in a window.\n"
+    "\n"
+    "usage: carekids-player [--key=value ...]\n"
+    "  --width=480 --height=800   window size in pixels\n"
+    "  --fullscreen=1             fill the screen\n"
+    "  --mute=1                   no music or sound\n"
+    "  --touch=1                  touch-screen mode: no mouse pointer\n"
+    "  --language=en|jp           the game's language (default: the system's)\n"
+    "  --art=DIR                  a folder of pictures and sounds laid over the built-in ones\n"
+    "  --data=DIR                 where progress and pictures are kept\n"
+    "                             (default ~/.local/share/carekids/)\n"
+    "  --portal.url=URL           the address the portal button opens\n"
+    "  --quit-after=N --screenshot-after=N --screenshot-file=PNG   for tests\n"
+    "Keys: Escape = back, F1 = menu, arrows or the right mouse button = tilt, F12 = screenshot.\n";
 
 // The application the player runs: the engine demo until the game's application plugs in here.
 std::unique_ptr<engine::Application> makeApplication() {
@@ -36,10 +51,21 @@ std::string dataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string data = dataFolder();
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+    }
+    engine::Settings& settings = engine::Settings::instance();
+    // The data folder may itself come from the command line.
+    settings.loadArgs(argc, argv);
+    std::string data = settings.has("data") ? settings.getString("data") : dataFolder();
+    if (data.back() != '/') data.push_back('/');
     if (!engine::FileUtils::makeDirectories(data))
         ENGINE_WARN("player: cannot make the data folder %s", data.c_str());
-    engine::Settings& settings = engine::Settings::instance();
+    settings.clear();
     settings.loadFile(data + "settings.ini");
     for (const std::string& arg : settings.loadArgs(argc, argv))
         ENGINE_WARN("player: ignoring the argument %s (options are --key=value)", arg.c_str());
@@ -58,6 +84,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlMixerAudioBackend>());
+    if (settings.getBool("mute", false)) {
+        engine::AudioEngine::instance().setBackgroundMusicVolume(0);
+        engine::AudioEngine::instance().setEffectsVolume(0);
+    }
     HostServices::install(std::make_unique<DesktopHostServices>(data));
 
     std::unique_ptr<engine::Application> app = makeApplication();

@@ -56,6 +56,8 @@ DesktopWindow::Options DesktopWindow::optionsFromSettings() {
     o.width = sideFromSettings("width", o.width);
     o.height = sideFromSettings("height", o.height);
     o.vsync = Settings::instance().getBool("vsync", o.vsync);
+    o.fullscreen = Settings::instance().getBool("fullscreen", o.fullscreen);
+    o.hideCursor = Settings::instance().getBool("touch", o.hideCursor);
     return o;
 }
 
@@ -95,13 +97,15 @@ bool DesktopWindow::open(const Options& options) {
 
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN |
+                                   (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
         ENGINE_ERROR("window: cannot create a %d x %d window: %s", options.width, options.height,
                      SDL_GetError());
         close();
         return false;
     }
+    if (options.hideCursor) SDL_ShowCursor(SDL_DISABLE);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         ENGINE_ERROR("window: cannot create a GL ES 2.0 context: %s", SDL_GetError());

@@ -29,6 +29,8 @@ public:
         int height = 800;
         std::string title = "CareKids";
         bool vsync = true;
+        bool fullscreen = false;  // the desktop's own resolution, no borders
+        bool hideCursor = false;  // touch-screen kiosks: no mouse pointer
     };
     // Width and height from the settings ("width", "height"); bad values log and fall back.
     static Options optionsFromSettings();
