@@ -6,7 +6,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Log.h"
-#include "engine/fx/PropertyList.h"
+#include "engine/assets/PropertyList.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 

@@ -3,30 +3,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <pugixml.hpp>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/PropertyList.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
 
 namespace {
-
-// The value element that follows <key>name</key> in a property-list dictionary.
-pugi::xml_node valueFor(pugi::xml_node dict, const char* name) {
-    for (pugi::xml_node child = dict.first_child(); child; child = child.next_sibling()) {
-        if (std::strcmp(child.name(), "key") != 0 || std::strcmp(child.text().get(), name) != 0)
-            continue;
-        pugi::xml_node value = child.next_sibling();
-        return std::strcmp(value.name(), "key") == 0 ? pugi::xml_node() : value;
-    }
-    return {};
-}
-
-bool isDict(pugi::xml_node n) {
-    return n && std::strcmp(n.name(), "dict") == 0;
-}
 
 // Exactly `count` finite numbers in a string like "{{1,2},{3,4}}".
 bool parseNumbers(const char* s, double* out, int count) {
@@ -46,29 +31,35 @@ bool parseNumbers(const char* s, double* out, int count) {
     return found == count;
 }
 
-// <real>, <integer> or a numeric <string>.
-bool numberValue(pugi::xml_node n, double& out) {
-    if (!n) return false;
-    const char* name = n.name();
-    if (std::strcmp(name, "real") != 0 && std::strcmp(name, "integer") != 0 &&
-        std::strcmp(name, "string") != 0)
-        return false;
-    return parseNumbers(n.text().get(), &out, 1);
+// A finite <real>, <integer> or numeric <string>.
+bool numberValue(const PlistValue* v, double& out) {
+    if (!v) return false;
+    switch (v->type()) {
+        case PlistValue::Type::Real:
+        case PlistValue::Type::Integer:
+            out = v->toNumber();
+            return std::isfinite(out);
+        case PlistValue::Type::String:
+            return parseNumbers(v->asString().c_str(), &out, 1);
+        default:
+            return false;
+    }
 }
 
 // <true/>, <false/>, or absent (false).
-bool boolValue(pugi::xml_node n, bool& out) {
-    if (!n) {
+bool boolValue(const PlistValue* v, bool& out) {
+    if (!v) {
         out = false;
         return true;
     }
-    if (std::strcmp(n.name(), "true") == 0) return out = true, true;
-    if (std::strcmp(n.name(), "false") == 0) return out = false, true;
-    return false;
+    if (v->type() != PlistValue::Type::Bool) return false;
+    out = v->toBool();
+    return true;
 }
 
-bool stringNumbers(pugi::xml_node n, double* out, int count) {
-    return n && std::strcmp(n.name(), "string") == 0 && parseNumbers(n.text().get(), out, count);
+bool stringNumbers(const PlistValue* v, double* out, int count) {
+    return v && v->type() == PlistValue::Type::String &&
+           parseNumbers(v->asString().c_str(), out, count);
 }
 
 struct FrameSpec {
@@ -79,29 +70,27 @@ struct FrameSpec {
     Size originalSize;
 };
 
-bool parseFrame(pugi::xml_node dict, FrameSpec& f) {
+bool parseFrame(const PlistValue& dict, FrameSpec& f) {
     double r[4], o[2] = {0, 0};
     double size[2];
-    if (pugi::xml_node frame = valueFor(dict, "frame")) {
+    if (const PlistValue* frame = dict.find("frame")) {
         if (!stringNumbers(frame, r, 4)) return false;
-        pugi::xml_node offset = valueFor(dict, "offset");
+        const PlistValue* offset = dict.find("offset");
         if (offset && !stringNumbers(offset, o, 2)) return false;
-        if (!boolValue(valueFor(dict, "rotated"), f.rotated)) return false;
-        pugi::xml_node source = valueFor(dict, "sourceSize");
-        if (source) {
+        if (!boolValue(dict.find("rotated"), f.rotated)) return false;
+        if (const PlistValue* source = dict.find("sourceSize")) {
             if (!stringNumbers(source, size, 2)) return false;
         } else {
             size[0] = r[2], size[1] = r[3];
         }
     } else {
-        if (!numberValue(valueFor(dict, "x"), r[0]) || !numberValue(valueFor(dict, "y"), r[1]) ||
-            !numberValue(valueFor(dict, "width"), r[2]) ||
-            !numberValue(valueFor(dict, "height"), r[3]))
+        if (!numberValue(dict.find("x"), r[0]) || !numberValue(dict.find("y"), r[1]) ||
+            !numberValue(dict.find("width"), r[2]) || !numberValue(dict.find("height"), r[3]))
             return false;
-        pugi::xml_node ox = valueFor(dict, "offsetX"), oy = valueFor(dict, "offsetY");
+        const PlistValue *ox = dict.find("offsetX"), *oy = dict.find("offsetY");
         if ((ox && !numberValue(ox, o[0])) || (oy && !numberValue(oy, o[1]))) return false;
         size[0] = r[2], size[1] = r[3];
-        pugi::xml_node ow = valueFor(dict, "originalWidth"), oh = valueFor(dict, "originalHeight");
+        const PlistValue *ow = dict.find("originalWidth"), *oh = dict.find("originalHeight");
         if ((ow && !numberValue(ow, size[0])) || (oh && !numberValue(oh, size[1]))) return false;
     }
     if (r[0] < 0 || r[1] < 0 || r[2] < 0 || r[3] < 0 || size[0] < 0 || size[1] < 0) return false;
@@ -109,6 +98,35 @@ bool parseFrame(pugi::xml_node dict, FrameSpec& f) {
     f.rect = Rect(f32(r[0]), f32(r[1]), f32(r[2]), f32(r[3]));
     f.offset = Vec2(f32(o[0]), f32(o[1]));
     f.originalSize = Size(f32(size[0]), f32(size[1]));
+    return true;
+}
+
+// The frames of a list and the texture name its metadata gives (empty when none); false
+// with one log line, naming `source`, when the list is damaged.
+bool readList(const uint8_t* bytes, size_t size, const std::string& source,
+              std::vector<FrameSpec>& specs, std::string& textureName) {
+    PlistValue root;
+    if (!PropertyList::parse(reinterpret_cast<const char*>(bytes), size, root, source))
+        return false;  // logged
+    const PlistValue* framesDict = root.find("frames");
+    if (!framesDict || !framesDict->isDict()) {
+        ENGINE_ERROR("sprite-frame list %s is damaged: no frames dictionary", source.c_str());
+        return false;
+    }
+    for (const auto& [name, value] : framesDict->asDict()) {
+        FrameSpec spec;
+        spec.name = name;
+        if (spec.name.empty() || !value.isDict() || !parseFrame(value, spec)) {
+            ENGINE_ERROR("sprite-frame list %s is damaged at frame \"%s\"", source.c_str(),
+                         spec.name.c_str());
+            return false;
+        }
+        specs.push_back(std::move(spec));
+    }
+    textureName.clear();
+    if (const PlistValue* metadata = root.find("metadata"))
+        if (const PlistValue* name = metadata->find("textureFileName"))
+            textureName = name->asString();
     return true;
 }
 
@@ -158,6 +176,25 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
     return loadList(plist, &textureFile);
 }
 
+bool SpriteFrameCache::addSpriteFramesWithData(const uint8_t* bytes, size_t size,
+                                               const std::string& textureFile) {
+    std::vector<FrameSpec> specs;
+    std::string named;
+    if (!readList(bytes, size, "sprite-frame list (from memory)", specs, named)) return false;
+    const std::string& texturePath = textureFile.empty() ? named : textureFile;
+    if (texturePath.empty()) {
+        ENGINE_ERROR("sprite-frame list (from memory) names no texture");
+        return false;
+    }
+    Texture* texture = TextureCache::instance().addImage(texturePath);  // logs a miss
+    if (!texture) return false;
+    for (const FrameSpec& spec : specs)
+        if (SpriteFrame* frame = SpriteFrame::create(texture, spec.rect, spec.rotated, spec.offset,
+                                                     spec.originalSize))
+            frames_.set(spec.name, frame);
+    return true;
+}
+
 bool SpriteFrameCache::loadList(const std::string& plist, const std::string* textureFile) {
     FileUtils& files = FileUtils::instance();
     std::string path = files.fullPathForFilename(plist);
@@ -166,37 +203,15 @@ bool SpriteFrameCache::loadList(const std::string& plist, const std::string* tex
         logMissingResource("sprite-frame list", plist);
         return false;
     }
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(data.data(), data.size());
-    pugi::xml_node root = doc.child("plist").child("dict");
-    pugi::xml_node framesDict = valueFor(root, "frames");
-    if (!parsed || !isDict(framesDict)) {
-        ENGINE_ERROR("sprite-frame list %s is damaged: %s", plist.c_str(),
-                     parsed ? "no frames dictionary" : parsed.description());
-        return false;
-    }
     std::vector<FrameSpec> specs;
-    for (pugi::xml_node key = framesDict.first_child(); key; key = key.next_sibling()) {
-        if (std::strcmp(key.name(), "key") != 0) continue;
-        FrameSpec spec;
-        spec.name = key.text().get();
-        pugi::xml_node value = key.next_sibling();
-        if (spec.name.empty() || !isDict(value) || !parseFrame(value, spec)) {
-            ENGINE_ERROR("sprite-frame list %s is damaged at frame \"%s\"", plist.c_str(),
-                         spec.name.c_str());
-            return false;
-        }
-        specs.push_back(std::move(spec));
-    }
+    std::string named;
+    if (!readList(data.data(), data.size(), plist, specs, named)) return false;
 
     std::string texturePath;
-    if (textureFile) {
+    if (textureFile)
         texturePath = *textureFile;
-    } else {
-        pugi::xml_node name = valueFor(valueFor(root, "metadata"), "textureFileName");
-        const char* named = name ? name.text().get() : "";
-        texturePath = *named ? folderOf(path) + named : withPngExtension(path);
-    }
+    else
+        texturePath = named.empty() ? withPngExtension(path) : folderOf(path) + named;
     Texture* texture = TextureCache::instance().addImage(texturePath);  // logs a miss
     if (!texture) return false;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -31,6 +33,9 @@ public:
     bool addSpriteFramesWithFile(const std::string& plist);
     // The same with the texture given by resource name or path.
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
+    // A list held in memory, its texture by resource name, path or cache key (empty: the name
+    // the list gives, as a resource name). Its frames belong to no file.
+    bool addSpriteFramesWithData(const uint8_t* bytes, size_t size, const std::string& textureFile);
     // Removes the frames that list added, unless another list or call replaced them since.
     void removeSpriteFramesFromFile(const std::string& plist);
 

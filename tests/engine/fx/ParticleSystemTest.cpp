@@ -12,7 +12,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/fx/ParticleSystem.h"
-#include "engine/fx/PropertyList.h"
+#include "engine/assets/PropertyList.h"
 #include "engine/harness/Harness.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/fx/PropertyList.h"
+#include "engine/assets/PropertyList.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "engine/fx/PropertyList.h"
+#include "engine/assets/PropertyList.h"
 
 #include <cerrno>
 #include <cmath>
@@ -48,7 +48,7 @@ int base64Digit(char c) {
     return -1;
 }
 
-bool decodeBase64(const char* text, PlistValue::Bytes& out) {
+bool base64ToBytes(const char* text, PlistValue::Bytes& out) {
     unsigned buffer = 0;
     int bits = 0;
     bool padding = false;
@@ -117,7 +117,7 @@ public:
         }
         if (std::strcmp(name, "data") == 0) {
             PlistValue::Bytes bytes;
-            if (!decodeBase64(node.text().get(), bytes)) return fail("<data> that is not base64");
+            if (!base64ToBytes(node.text().get(), bytes)) return fail("<data> that is not base64");
             out = PlistValue::data(std::move(bytes));
             return true;
         }
@@ -295,6 +295,15 @@ bool PropertyList::parse(const char* text, size_t size, PlistValue& out,
     if (!reader.read(root, out, 0)) {
         ENGINE_ERROR("%s: damaged property list (%s)", source.c_str(), reader.error.c_str());
         out = PlistValue();
+        return false;
+    }
+    return true;
+}
+
+bool PropertyList::decodeBase64(const std::string& text, PlistValue::Bytes& out) {
+    out.clear();
+    if (text.find('\0') != std::string::npos || !base64ToBytes(text.c_str(), out)) {
+        out.clear();
         return false;
     }
     return true;
