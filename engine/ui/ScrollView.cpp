@@ -181,6 +181,12 @@ void ScrollView::registerWithTouchDispatcher() {
     TouchDispatcher::instance().addTargetedDelegate(this, touchPriority_, swallows_);
 }
 
+void ScrollView::onEnter() {
+    Layer::onEnter();
+    // Motion stops on leaving the screen; content left past a limit springs back on return.
+    if (outOfLimits()) startGlide({});
+}
+
 void ScrollView::onExit() {
     // The dispatcher forgets a leaving handler's touch; end the drag here, and any motion.
     tracking_ = false;

@@ -85,6 +85,7 @@ public:
     Vec2 getScrollVelocity() const { return velocity_; }
 
     void registerWithTouchDispatcher() override;
+    void onEnter() override;
     void onExit() override;
     bool touchBegan(Touch* touch, Event* event) override;
     void touchMoved(Touch* touch, Event* event) override;

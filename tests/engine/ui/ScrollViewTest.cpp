@@ -86,6 +86,12 @@ TEST_F(ScrollViewTest, DragMovesTheContentWithTheFingerAndTellsTheDelegate) {
     EXPECT_TRUE(v->isTouchMoved());
     EXPECT_FALSE(v->isScrolling());  // the finger had stopped: no glide
     EXPECT_EQ(v->getContentOffset(), Vec2(0, -240));
+
+    // Sideways: only x follows the finger.
+    v->setDirection(ScrollDirection::Horizontal);
+    v->getContainer()->setContentSize({1000, 1000});
+    harness->drag({{160, 200}, {130, 260}}, 10);
+    EXPECT_EQ(v->getContentOffset(), Vec2(-30, -240));
 }
 
 TEST_F(ScrollViewTest, FlickGlidesSlowingDownAndStopsWithinTheLimitsTheSameEveryRun) {
@@ -143,6 +149,14 @@ TEST_F(ScrollViewTest, PulledOrFlungPastTheEndItSpringsBack) {
     EXPECT_GT(peak, 0);
     EXPECT_LE(peak, 100);  // a quarter of the view at most
     EXPECT_EQ(flung.back(), 0);
+
+    // Taken off the screen while past the end, it springs back once it returns.
+    harness->drag({{160, 100}, {160, 200}}, 10);
+    RefPtr<ScrollView> keep(v);
+    v->removeFromParentAndCleanup(false);
+    EXPECT_GT(v->getContentOffset().y, 0);
+    scene->addChild(v);
+    EXPECT_EQ(settle(v).back(), 0);
 
     // Not bounceable: the content stops at the end.
     v->setBounceable(false);
