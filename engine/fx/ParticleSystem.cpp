@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/assets/FileUtils.h"
-#include "engine/core/Log.h"
 #include "engine/assets/PropertyList.h"
+#include "engine/core/Log.h"
+#include "engine/fx/EmbeddedImage.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 
@@ -67,6 +69,21 @@ Vec2 inverseLinear(const Affine& t, Vec2 v) {
     return {(t.d * v.x - t.c * v.y) / det, (-t.b * v.x + t.a * v.y) / det};
 }
 
+const std::string kNoText;
+
+// A short text that tells pictures apart (64-bit FNV-1a), for keys of embedded pictures.
+std::string contentHash(const std::string& bytes) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
+}
+
+const char* describe(const std::string& source) {
+    return source.empty() ? "(dictionary)" : source.c_str();
+}
+
 std::string folderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -85,9 +102,10 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 }
 
 ParticleSystem* ParticleSystem::createWithDictionary(const PlistValue& dict,
-                                                     const std::string& folder) {
+                                                     const std::string& folder,
+                                                     const std::string& source) {
     auto* system = new ParticleSystem();
-    if (!system->initWithDictionary(dict, folder)) {
+    if (!system->initWithDictionary(dict, folder, source)) {
         delete system;
         return nullptr;
     }
@@ -103,10 +121,12 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         return false;
     }
     std::string path = FileUtils::instance().fullPathForFilename(plistFile);
-    return initWithDictionary(dict, folderOf(path.empty() ? plistFile : path));
+    if (path.empty()) path = plistFile;
+    return initWithDictionary(dict, folderOf(path), path);
 }
 
-bool ParticleSystem::initWithDictionary(const PlistValue& dict, const std::string& folder) {
+bool ParticleSystem::initWithDictionary(const PlistValue& dict, const std::string& folder,
+                                        const std::string& source) {
     init();
     if (!dict.isDict()) {
         ENGINE_ERROR("particles: the description is not a dictionary");
@@ -188,29 +208,46 @@ bool ParticleSystem::initWithDictionary(const PlistValue& dict, const std::strin
                   static_cast<unsigned>(dst)};
     }
 
-    loadTexture(dict, folder);
+    loadTexture(dict, folder, source);
     random_.seed(nextSeed());
     particles_.reserve(static_cast<size_t>(std::min(totalParticles_, 1024)));
     resetSystem();
     return true;
 }
 
-void ParticleSystem::loadTexture(const PlistValue& dict, const std::string& folder) {
+void ParticleSystem::loadTexture(const PlistValue& dict, const std::string& folder,
+                                 const std::string& source) {
     const PlistValue* name = dict.find("textureFileName");
     std::string file = name ? name->asString() : std::string();
+    const PlistValue* data = dict.find("textureImageData");
+    const std::string& encoded = data ? data->asString() : kNoText;
     FileUtils& files = FileUtils::instance();
+    TextureCache& cache = TextureCache::instance();
     Texture* texture = nullptr;
+    std::string path;
     if (!file.empty()) {
         // Beside the description first, then anywhere in the resource folders.
-        std::string path;
         if (!folder.empty() && file.front() != '/') path = files.fullPathForFilename(folder + file);
         if (path.empty()) path = files.fullPathForFilename(file);
-        if (!path.empty())
-            texture = TextureCache::instance().addImage(path);  // logs a damaged picture
-        else
-            logMissingResource("particle texture", file);
-    } else if (dict.find("textureImageData")) {
-        ENGINE_WARN("particles: embedded texture data is not read; drawing soft dots");
+        if (!path.empty()) texture = cache.addImage(path);  // logs a damaged picture
+    }
+    if (!texture && data) {
+        // Decoded once per description (or per picture when there is no path), kept by the
+        // cache with its pixels, so it comes back after a lost context.
+        std::string key = "embedded:" + (source.empty() ? "#" + contentHash(encoded) : source);
+        texture = cache.textureForKey(key);
+        if (!texture) {
+            std::string error;
+            if (data->type() != PlistValue::Type::String)
+                error = "textureImageData is not a string";
+            else if (Image* image = embedded::decodeImage(encoded, error))
+                texture = cache.addImage(image, key);  // logs an upload failure
+            if (!texture && !error.empty())
+                ENGINE_ERROR("particles %s: %s; drawing soft dots", describe(source),
+                             error.c_str());
+        }
+    } else if (!texture && !file.empty() && path.empty()) {
+        logMissingResource("particle texture", file);
     }
     setTexture(texture ? texture : softDot());
 }

@@ -33,12 +33,20 @@ public:
 
     // Null (with one log line) when the file is missing or damaged.
     static ParticleSystem* create(const std::string& plistFile);
-    // `folder` is where a texture file named in the dictionary is looked for first.
+    // `folder` is where a texture file named in the dictionary is looked for first. `source`
+    // (the description's path) keys a picture embedded in it in the texture cache; without one
+    // the picture is keyed by its own bytes.
+    //
+    // The texture: the file "textureFileName" names; when that is missing, the picture embedded
+    // as "textureImageData" (base64 of PNG or JPEG bytes, plain or gzip'd); when neither gives
+    // one, one log line and a built-in soft dot.
     static ParticleSystem* createWithDictionary(const PlistValue& dict,
-                                                const std::string& folder = "");
+                                                const std::string& folder = "",
+                                                const std::string& source = "");
 
     bool initWithFile(const std::string& plistFile);
-    bool initWithDictionary(const PlistValue& dict, const std::string& folder);
+    bool initWithDictionary(const PlistValue& dict, const std::string& folder,
+                            const std::string& source = "");
     const char* className() const override { return "ParticleSystem"; }
 
     // Emission stops; living particles finish their lives.
@@ -102,7 +110,7 @@ private:
     void emitParticle(const Affine& toWorld);
     void updateParticle(Particle& p, float dt);
     Vec2 drawnPosition(const Particle& p, const Affine& toWorld) const;
-    void loadTexture(const PlistValue& dict, const std::string& folder);
+    void loadTexture(const PlistValue& dict, const std::string& folder, const std::string& source);
 
     EmitterMode mode_ = EmitterMode::Gravity;
     PositionType positionType_ = PositionType::Free;

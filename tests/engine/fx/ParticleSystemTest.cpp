@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,12 +11,13 @@
 #include <vector>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/PropertyList.h"
 #include "engine/core/Log.h"
 #include "engine/fx/ParticleSystem.h"
-#include "engine/assets/PropertyList.h"
 #include "engine/harness/Harness.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 
 using namespace engine;
@@ -50,7 +52,9 @@ Fields stillParticles() {
             {"blendFuncSource", 1},     {"blendFuncDestination", 771}};
 }
 
-std::string plistText(const Fields& fields, const std::string& texture = "") {
+// `extra`: raw entries (key and value elements) added to the dictionary.
+std::string plistText(const Fields& fields, const std::string& texture = "",
+                      const std::string& extra = "") {
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
     for (const auto& [key, value] : fields) {
         bool whole = value == static_cast<long long>(value);
@@ -59,7 +63,7 @@ std::string plistText(const Fields& fields, const std::string& texture = "") {
                    : "<real>" + std::to_string(value) + "</real>\n";
     }
     if (!texture.empty()) s += "  <key>textureFileName</key><string>" + texture + "</string>\n";
-    return s + "</dict>\n</plist>\n";
+    return s + extra + "</dict>\n</plist>\n";
 }
 
 class ParticleSystemTest : public ::testing::Test {
@@ -434,6 +438,155 @@ TEST_F(ParticleSystemTest, FountainIsDrawnAboveItsEmitter) {
     EXPECT_GT(litIn({100, 120, 120, 100}), 1000);
     EXPECT_LT(litIn({100, 0, 120, 100}), 50);
     EXPECT_EQ(litIn({0, 300, 320, 233}), 0);
+}
+
+using Bytes = std::vector<uint8_t>;
+
+std::string base64(const Bytes& b) {
+    static const char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string s;
+    for (size_t i = 0; i < b.size(); i += 3) {
+        unsigned n = b[i] << 16;
+        if (i + 1 < b.size()) n |= b[i + 1] << 8;
+        if (i + 2 < b.size()) n |= b[i + 2];
+        s += kDigits[n >> 18];
+        s += kDigits[(n >> 12) & 63];
+        s += i + 1 < b.size() ? kDigits[(n >> 6) & 63] : '=';
+        s += i + 2 < b.size() ? kDigits[n & 63] : '=';
+        if (s.size() % 77 == 76) s += '\n';  // wrapped, as description files are
+    }
+    return s;
+}
+
+// windowBits 15 + 16 writes the gzip wrapper.
+Bytes gzipped(const Bytes& in) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes out(deflateBound(&zs, in.size()) + 32);
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+Bytes zlibbed(const Bytes& in) {
+    uLongf size = compressBound(in.size());
+    Bytes out(size);
+    EXPECT_EQ(compress2(out.data(), &size, in.data(), in.size(), 9), Z_OK);
+    out.resize(size);
+    return out;
+}
+
+std::string imageData(const std::string& base64Text) {
+    return "  <key>textureImageData</key><string>" + base64Text + "</string>\n";
+}
+
+class EmbeddedTextureTest : public ParticleSystemTest {
+protected:
+    void SetUp() override {
+        ParticleSystemTest::SetUp();
+        std::vector<uint8_t> px(8 * 8 * 4, 0);
+        for (size_t i = 0; i < px.size(); i += 4) px[i + 1] = px[i + 3] = 255;  // green
+        std::string path = harness->writableDir() + "green.png";  // outside the search paths
+        ASSERT_TRUE(Image::createWithRawData(px.data(), 8, 8, false)->saveToFile(path, true));
+        ASSERT_TRUE(FileUtils::instance().getFileData(path, png));
+        std::filesystem::remove(path);
+    }
+    Texture* softDot() {
+        ParticleSystem* plain = make(stillParticles());
+        return plain ? plain->getTexture() : nullptr;
+    }
+    Bytes png;
+};
+
+TEST_F(EmbeddedTextureTest, EmbeddedPictureServesWhenTheNamedFileIsMissingAndSurvivesContextLoss) {
+    const std::pair<const char*, Bytes> kCases[] = {
+        {"gzip", gzipped(png)}, {"zlib", zlibbed(png)}, {"plain", png}};
+    for (const auto& [name, payload] : kCases) {
+        SCOPED_TRACE(name);
+        std::string file = std::string("fx/") + name + ".plist";
+        write(file, plistText(stillParticles(), "gone.png", imageData(base64(payload))));
+        LogLines log;
+        ParticleSystem* system = ParticleSystem::create(file);
+        ASSERT_NE(system, nullptr);
+        Texture* t = system->getTexture();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->pixelsWide(), 8);
+        EXPECT_EQ(t->pixelsHigh(), 8);
+        EXPECT_TRUE(log.lines.empty()) << log.all();
+        // Keyed by the description, so a second system shares it without decoding again.
+        EXPECT_EQ(TextureCache::instance().textureForKey("embedded:" + res + file), t);
+        ParticleSystem* again = ParticleSystem::create(file);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->getTexture(), t);
+    }
+
+    // A named file that exists wins over the embedded picture.
+    std::vector<uint8_t> red(4 * 4 * 4, 255);
+    for (size_t i = 1; i < red.size(); i += 4) red[i] = red[i + 1] = 0;
+    ASSERT_TRUE(
+        Image::createWithRawData(red.data(), 4, 4, false)->saveToFile(res + "fx/star.png", true));
+    write("fx/both.plist", plistText(stillParticles(), "star.png", imageData(base64(png))));
+    ParticleSystem* both = ParticleSystem::create("fx/both.plist");
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->getTexture()->sourcePath(), res + "fx/star.png");
+
+    // Drawn green from the embedded picture, and green again after a lost context.
+    Scene* scene = runScene();
+    ParticleSystem* system = ParticleSystem::create("fx/gzip.plist");
+    ASSERT_NE(system, nullptr);
+    system->setPosition(160, 200);
+    scene->addChild(system);
+    harness->advanceFrames(10);
+    uint32_t seen = harness->pixelAt({160, 200});
+    EXPECT_GT((seen >> 16) & 255, 200u) << std::hex << seen;
+    EXPECT_LT(seen >> 24, 40u) << std::hex << seen;
+    ASSERT_TRUE(harness->loseContext());
+    harness->advanceFrames(1);
+    EXPECT_EQ(harness->pixelAt({160, 200}), seen);
+}
+
+TEST_F(EmbeddedTextureTest, DamagedEmbeddedPictureLogsOnceAndDrawsTheSoftDot) {
+    Bytes gz = gzipped(png);
+    const Bytes text = {'h', 'e', 'l', 'l', 'o', ' ', 'd', 'o', 't'};
+    const std::pair<const char*, std::string> kCases[] = {
+        {"not base64", imageData("H4sI*&^%$")},
+        {"empty", imageData("")},
+        {"not a string", "<key>textureImageData</key><integer>5</integer>"},
+        {"neither compressed nor a picture", imageData(base64(text))},
+        {"gzip cut short", imageData(base64(Bytes(gz.begin(), gz.begin() + gz.size() / 2)))},
+        {"gzip with a broken stream", imageData(base64([&] {
+             Bytes b = gz;
+             for (size_t i = 12; i < b.size() - 8; ++i) b[i] ^= 0x5A;
+             return b;
+         }()))},
+        {"gzip of no picture", imageData(base64(gzipped(text)))},
+        {"gzip of a cut picture", imageData(base64(gzipped(Bytes(png.begin(), png.begin() + 40))))},
+        {"inflates past the cap", imageData(base64(gzipped(Bytes(17u * 1024 * 1024, 0))))},
+    };
+    Texture* dot = softDot();
+    ASSERT_NE(dot, nullptr);
+    for (const auto& [name, extra] : kCases) {
+        SCOPED_TRACE(name);
+        write("fx/damaged.plist", plistText(stillParticles(), "", extra));
+        LogLines log;
+        ParticleSystem* system = ParticleSystem::create("fx/damaged.plist");
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->getTexture(), dot);
+        EXPECT_EQ(log.lines.size(), 1u) << log.all();
+    }
+    // Named file missing too: still one line, about the picture.
+    write("fx/damaged.plist", plistText(stillParticles(), "gone.png", imageData("!!")));
+    LogLines log;
+    ParticleSystem* system = ParticleSystem::create("fx/damaged.plist");
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getTexture(), dot);
+    EXPECT_EQ(log.lines.size(), 1u) << log.all();
 }
 
 }  // namespace
