@@ -158,7 +158,22 @@ TEST_F(ControlButtonTest, TapSendsDownThenUpInsideAndDraggingOutSendsUpOutside) 
     harness->advanceFrames(1);
     EXPECT_EQ(events, (std::vector<std::string>{"down", "up-outside"}));
 
-    // Handlers removed by owner stop hearing.
+    // A handler that removes a later one keeps it from hearing the same event.
+    int owner = 0, later = 0;
+    b->addHandler(kControlEventTouchDown,
+                  [&](Ref*, ControlEvent) { b->removeHandlers(&owner, kControlEventTouchDown); });
+    b->addHandler(
+        kControlEventTouchDown, [&](Ref*, ControlEvent) { ++later; }, &owner);
+    // Zoom on touch: larger while pressed, back after.
+    b->setZoomOnTouchDown(true);
+    harness->touchDown({100, 100});
+    harness->advanceFrames(1);
+    EXPECT_FLOAT_EQ(b->getScale(), 1.1f);
+    harness->touchUp({100, 100});
+    harness->advanceFrames(1);
+    EXPECT_FLOAT_EQ(b->getScale(), 1);
+    EXPECT_EQ(later, 0);
+
     b->removeHandlers(nullptr, kAllEvents);
     events.clear();
     harness->tap({100, 100});
