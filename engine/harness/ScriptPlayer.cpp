@@ -102,6 +102,7 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
             name.find('/') != std::string::npos)
             return fail("expected a plain screenshot name");
         std::string path = outputDir_ + name + ".png";
+        if (!outputDir_.empty()) FileUtils::makeDirectories(outputDir_);
         if (!harness_.screenshot(path)) return fail("could not write " + path);
         screenshots_.push_back(path);
     } else {
