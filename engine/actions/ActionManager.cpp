@@ -1,7 +1,6 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "engine/actions/Action.h"
 #include "engine/core/Log.h"
@@ -18,75 +17,124 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         ENGINE_WARN("runAction with a null %s", action ? "target" : "action");
         return;
     }
-    for (auto& e : entries_) {
-        if (e->action.get() == action && !e->removed) {
-            ENGINE_WARN("action already running");
-            return;
-        }
+    if (running_.count(action)) {
+        ENGINE_WARN("action already running");
+        return;
     }
-    auto entry = std::make_shared<Entry>();
+    auto entry = std::make_unique<Entry>();
     entry->action = action;
     entry->target = target;
-    entries_.push_back(entry);
-    if (paused) paused_.insert(target);
+    Entry* e = entry.get();
+    entries_.push_back(std::move(entry));
+    byTarget_[target].push_back(e);
+    running_[action] = e;
+    if (paused) {
+        paused_.insert(target);
+        ++pauseEpoch_;
+    }
     action->startWithTarget(target);
+}
+
+void ActionManager::markRemoved(Entry* e) {
+    e->removed = true;
+    ++removedCount_;
+    unreleased_.push_back(e);
+    auto it = running_.find(e->action.get());
+    if (it != running_.end() && it->second == e) running_.erase(it);
+}
+
+void ActionManager::markAndStop(std::vector<Entry*>& marked) {
+    // Mark first, then stop: a stop may reach back into the manager (a node's overridden
+    // setter), and must find the list consistent and unchanged in length.
+    std::vector<RefPtr<Action>> stopped;
+    stopped.reserve(marked.size());
+    for (Entry* e : marked) {
+        markRemoved(e);
+        stopped.push_back(e->action);
+    }
+    ++updating_;
+    for (auto& action : stopped) action->stop();
+    --updating_;
+    stopped.clear();
+    // Outside a tick nothing is stepping these actions: let them go now, as they stopped.
+    if (updating_ == 0) releaseRemoved();
+    if (removedCount_ * 2 > entries_.size()) compact();
+}
+
+void ActionManager::releaseRemoved() {
+    // Releasing may destroy a node, whose destructor removes more actions: those join the
+    // list and go in the same loop, and nothing compacts the entries meanwhile.
+    ++updating_;
+    while (!unreleased_.empty()) {
+        std::vector<Entry*> batch;
+        batch.swap(unreleased_);
+        for (Entry* e : batch) e->action = nullptr;
+    }
+    --updating_;
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    removeWhere([&](const Entry& e) { return e.action.get() == action; }, false);
+    auto it = running_.find(action);
+    if (it == running_.end()) return;
+    std::vector<Entry*> marked{it->second};
+    markAndStop(marked);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!target) return;
     paused_.erase(target);
-    removeWhere([&](const Entry& e) { return e.target == target; }, false);
+    ++pauseEpoch_;
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return;
+    std::vector<Entry*> marked;
+    for (Entry* e : it->second)
+        if (!e->removed) marked.push_back(e);
+    if (!marked.empty()) markAndStop(marked);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    removeWhere([&](const Entry& e) { return e.target == target && e.action->getTag() == tag; },
-                true);
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return;
+    for (Entry* e : it->second) {
+        if (e->removed || e->action->getTag() != tag) continue;
+        std::vector<Entry*> marked{e};
+        markAndStop(marked);
+        return;
+    }
 }
 
 void ActionManager::removeAll() {
     paused_.clear();
-    removeWhere([](const Entry&) { return true; }, false);
-}
-
-void ActionManager::removeWhere(const std::function<bool(const Entry&)>& match, bool firstOnly) {
-    // Mark first, then stop: a stop may reach back into the manager (a node's overridden
-    // setter), and must find the list consistent and unchanged in length.
-    std::vector<RefPtr<Action>> stopped;
-    for (auto& e : entries_) {
-        if (e->removed || !match(*e)) continue;
-        e->removed = true;
-        stopped.push_back(e->action);
-        if (firstOnly) break;
-    }
-    ++updating_;
-    for (auto& action : stopped) action->stop();
-    --updating_;
-    compact();
+    ++pauseEpoch_;
+    std::vector<Entry*> marked;
+    for (auto& e : entries_)
+        if (!e->removed) marked.push_back(e.get());
+    markAndStop(marked);
 }
 
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
-    for (auto& e : entries_)
-        if (e->target == target && !e->removed && e->action->getTag() == tag)
-            return e->action.get();
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return nullptr;
+    for (Entry* e : it->second)
+        if (!e->removed && e->action->getTag() == tag) return e->action.get();
     return nullptr;
 }
 
 size_t ActionManager::numberOfRunningActionsInTarget(Node* target) const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) {
-        return e->target == target && !e->removed;
-    }));
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return 0;
+    return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(),
+                                             [](const Entry* e) { return !e->removed; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {
     paused_.insert(target);
+    ++pauseEpoch_;
 }
 void ActionManager::resumeTarget(Node* target) {
     paused_.erase(target);
+    ++pauseEpoch_;
 }
 bool ActionManager::isTargetPaused(Node* target) const {
     return paused_.count(target) != 0;
@@ -94,13 +142,27 @@ bool ActionManager::isTargetPaused(Node* target) const {
 
 void ActionManager::update(double dt) {
     ++updating_;
-    std::vector<std::shared_ptr<Entry>> snapshot = entries_;
-    for (auto& e : snapshot) {
-        if (e->removed || paused_.count(e->target)) continue;
-        RefPtr<Action> action = e->action;  // alive through its own step
+    // Only what ran when the tick began; entries started meanwhile are appended past `n`, and
+    // nothing leaves the list before the tick ends.
+    const size_t n = entries_.size();
+    // A target's actions sit side by side: ask about pausing once per run of them, again
+    // whenever a call-back paused or resumed anything.
+    Node* lastTarget = nullptr;
+    unsigned lastEpoch = pauseEpoch_ - 1;
+    bool lastPaused = false;
+    for (size_t i = 0; i < n; ++i) {
+        Entry* e = entries_[i].get();
+        if (e->removed) continue;
+        if (e->target != lastTarget || lastEpoch != pauseEpoch_) {
+            lastTarget = e->target;
+            lastEpoch = pauseEpoch_;
+            lastPaused = !paused_.empty() && paused_.count(e->target) != 0;
+        }
+        if (lastPaused) continue;
+        Action* action = e->action.get();  // the entry keeps it alive through its own step
         action->stepExact(dt);
         if (!e->removed && action->isDone()) {
-            e->removed = true;
+            markRemoved(e);
             action->stop();
         }
     }
@@ -109,10 +171,28 @@ void ActionManager::update(double dt) {
 }
 
 void ActionManager::compact() {
-    if (updating_ > 0) return;
-    entries_.erase(
-        std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->removed; }),
-        entries_.end());
+    if (updating_ > 0 || removedCount_ == 0) return;
+    // The dead entries are destroyed only once the lists are consistent again: dropping the
+    // last reference to an action may destroy a node, which calls back into the manager.
+    std::vector<std::unique_ptr<Entry>> dead;
+    dead.reserve(removedCount_);
+    unreleased_.clear();  // all among the dead
+    for (auto& e : entries_) {
+        if (!e->removed) continue;
+        auto it = byTarget_.find(e->target);
+        if (it != byTarget_.end()) {
+            auto& list = it->second;
+            list.erase(std::remove(list.begin(), list.end(), e.get()), list.end());
+            if (list.empty()) byTarget_.erase(it);
+        }
+        dead.push_back(std::move(e));
+    }
+    entries_.erase(std::remove(entries_.begin(), entries_.end(), nullptr), entries_.end());
+    removedCount_ = 0;
+    ++updating_;  // a destructor reaching back in must not compact these lists mid-way
+    dead.clear();
+    --updating_;
+    if (removedCount_ > 0) compact();
 }
 
 }  // namespace engine

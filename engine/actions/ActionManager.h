@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -14,10 +15,11 @@ class Node;
 
 // Runs actions on their targets. The manager keeps the actions (not the targets: a node
 // removes its actions when it is cleaned up or destroyed). Actions of a paused target keep
-// their state and do not advance. Steps walk a copy of the list, so an action's callback may
-// stop any action, remove any node or start new actions.
+// their state and do not advance. A tick steps the actions that were running when it began,
+// in the order they were started, so an action's callback may stop any action, remove any
+// node or start new actions (those first run on the next tick).
 class ActionManager {
-  public:
+public:
     static ActionManager& instance();
 
     void addAction(Action* action, Node* target, bool paused);
@@ -34,16 +36,29 @@ class ActionManager {
 
     void update(double dt);
 
-  private:
+private:
     struct Entry {
         RefPtr<Action> action;
         Node* target;
         bool removed = false;
     };
-    std::vector<std::shared_ptr<Entry>> entries_;
+    // Entries live on the heap so their addresses hold while the list grows during a tick.
+    // Removed entries are only marked (and outside a tick let go of their action); they leave
+    // the lists in compact(), at the end of a tick or once they are half of the list.
+    std::vector<std::unique_ptr<Entry>> entries_;
+    // The same entries by target, in the order they were started.
+    std::unordered_map<Node*, std::vector<Entry*>> byTarget_;
+    // The live entry of each running action.
+    std::unordered_map<Action*, Entry*> running_;
     std::unordered_set<Node*> paused_;
+    // Removed entries that still hold their action.
+    std::vector<Entry*> unreleased_;
+    size_t removedCount_ = 0;
+    unsigned pauseEpoch_ = 0;  // bumped by every pause and resume
     int updating_ = 0;
-    void removeWhere(const std::function<bool(const Entry&)>& match, bool firstOnly);
+    void markAndStop(std::vector<Entry*>& marked);
+    void markRemoved(Entry* e);
+    void releaseRemoved();
     void compact();
 };
 
