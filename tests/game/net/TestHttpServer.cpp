@@ -13,7 +13,7 @@
 #include <cstring>
 
 namespace {
-constexpr int kMaxConnections = 32;
+constexpr int kMaxConnections = 128;
 constexpr int kStallLimitMs = 4000;
 
 bool sendAll(int fd, const std::string& data) {
@@ -92,12 +92,12 @@ TestHttpServer::TestHttpServer() {
 TestHttpServer::~TestHttpServer() {
     stop_ = true;
     if (acceptThread_.joinable()) acceptThread_.join();
-    std::vector<std::thread> workers;
+    std::list<Worker> workers;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         workers.swap(workers_);
     }
-    for (std::thread& t : workers) t.join();
+    for (Worker& w : workers) w.thread.join();
     if (listenFd_ >= 0) ::close(listenFd_);
 }
 
@@ -128,32 +128,53 @@ void TestHttpServer::acceptLoop() {
         if (::poll(&p, 1, 10) <= 0) continue;
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (workers_.size() >= kMaxConnections) {
+        reapEnded();
+        if (open_ >= kMaxConnections) {
             ::close(fd);
             continue;
         }
         ++open_;
-        workers_.emplace_back([this, fd] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Worker& w = workers_.emplace_back();
+        w.thread = std::thread([this, fd, &w] {
             serve(fd);
             ::close(fd);
             --open_;
+            w.ended = true;
         });
     }
+}
+
+void TestHttpServer::reapEnded() {
+    std::list<Worker> ended;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = workers_.begin(); it != workers_.end();) {
+            auto next = std::next(it);
+            if (it->ended) ended.splice(ended.end(), workers_, it);
+            it = next;
+        }
+    }
+    for (Worker& w : ended) w.thread.join();
+}
+
+bool TestHttpServer::waitForHangUp(int fd, int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 1) > 0) {
+            char c;
+            if (::recv(fd, &c, 1, 0) <= 0) return false;
+        }
+    }
+    return !stop_;
 }
 
 // Sends the start of a long body, then waits until the client hangs up or the server stops.
 void TestHttpServer::stall(int fd) {
     std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n";
     if (!sendAll(fd, head + pattern(16))) return;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStallLimitMs);
-    while (!stop_ && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5) > 0) {
-            char c;
-            if (::recv(fd, &c, 1, 0) <= 0) return;
-        }
-    }
+    waitForHangUp(fd, kStallLimitMs);
 }
 
 void TestHttpServer::serve(int fd) {
@@ -195,6 +216,27 @@ void TestHttpServer::serve(int fd) {
         sendAll(fd, redirect("/loop"));
     } else if (path == "/hop") {
         sendAll(fd, redirect("/body"));
+    } else if (path.rfind("/chain/", 0) == 0) {
+        unsigned long left = std::strtoul(path.c_str() + 7, nullptr, 10);
+        if (left == 0)
+            sendAll(fd, response(200, "OK", "hello, body"));
+        else
+            sendAll(fd, redirect(url("/chain/" + std::to_string(left - 1) +
+                                     target.substr(path.size()))));
+    } else if (path.rfind("/delay/", 0) == 0) {
+        if (waitForHangUp(fd, static_cast<int>(std::strtoul(path.c_str() + 7, nullptr, 10))))
+            sendAll(fd, response(200, "OK", pattern(2000)));
+    } else if (path.rfind("/status/", 0) == 0) {
+        int status = static_cast<int>(std::strtol(path.c_str() + 8, nullptr, 10));
+        sendAll(fd,
+                response(status, "Status", "<html>status " + std::to_string(status) + "</html>"));
+    } else if (path == "/reset") {
+        // Part of the body, a moment for the client to take it in, then a reset (RST) instead
+        // of an orderly close.
+        std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 10000\r\nConnection: close\r\n\r\n";
+        if (!sendAll(fd, head + pattern(500)) || !waitForHangUp(fd, 5)) return;
+        linger hard{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     } else if (path == "/tofile") {
         sendAll(fd, redirect("file:///etc/hostname"));
     } else if (path == "/error") {
