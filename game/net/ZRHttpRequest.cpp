@@ -476,14 +476,18 @@ void* ZRHttpRequest::workerMain(void* arg) {
         reg.live.erase(self);
     }
     // The worker's reference and the result go to the main thread together, so the last
-    // release and every delegate call happen there. Nothing of the request is touched after.
-    auto body = std::make_shared<std::string>(std::move(t->body));
-    engine::RefPtr<ZRHttpRequest> ref = std::move(t->request);
-    Outcome outcome = t->ok ? Outcome::Finished : Outcome::Failed;
-    long status = t->status;
-    engine::MainThreadQueue::instance().post([ref, outcome, generation, body, status] {
-        ref->deliver(outcome, generation, body.get(), status);
-    });
+    // release and every delegate call happen there: the worker keeps no reference of its
+    // own past the post, and has let go of everything before it counts itself ended.
+    {
+        auto body = std::make_shared<std::string>(std::move(t->body));
+        Outcome outcome = t->ok ? Outcome::Finished : Outcome::Failed;
+        long status = t->status;
+        engine::MainThreadQueue::instance().post(
+            [ref = std::move(t->request), outcome, generation, body = std::move(body), status] {
+                ref->deliver(outcome, generation, body.get(), status);
+            });
+        t.reset();
+    }
     {
         std::lock_guard<std::mutex> lock(reg.mutex);
         --reg.threads;
