@@ -54,15 +54,31 @@ TEST_F(ZRDownloadManagerTest, TwoDelegatesShareOneRequest) {
     EXPECT_FALSE(manager()->isDownloading(url));
 }
 
+// An error page or a broken body is a failure for every waiting delegate, once: nothing is
+// cached, and a copy cached earlier stays as it was.
 TEST_F(ZRDownloadManagerTest, FailureReachesEveryDelegateAndCachesNothing) {
-    const std::string url = server_.url("/error");
-    RecordingDownloadDelegate a, b;
-    manager()->addDownloadURL(&a, url, "", 1);
-    manager()->addDownloadURL(&b, url, "", 1);
-    ASSERT_TRUE(pumpUntil([&] { return !a.outcomes.empty() && !b.outcomes.empty(); }));
-    EXPECT_EQ(a.outcomes[0].what, "fail");
-    EXPECT_EQ(b.outcomes[0].what, "fail");
-    EXPECT_TRUE(filesIn(writable_).empty());
+    for (const char* path : {"/error", "/status/500", "/reset"}) {
+        const std::string url = server_.url(path);
+        RecordingDownloadDelegate a, b;
+        manager()->addDownloadURL(&a, url, "", 1);
+        manager()->addDownloadURL(&b, url, "", 1);
+        ASSERT_TRUE(pumpUntil([&] { return !a.outcomes.empty() && !b.outcomes.empty(); })) << path;
+        pumpFrames();
+        for (RecordingDownloadDelegate* d : {&a, &b}) {
+            ASSERT_EQ(d->outcomes.size(), 1u) << path;
+            EXPECT_EQ(d->outcomes[0].what, "fail") << path;
+        }
+        EXPECT_TRUE(filesIn(writable_).empty()) << path;
+    }
+
+    const std::string url = server_.url("/status/500?cached");
+    writeFile(cachePath(url), "earlier copy");
+    RecordingDownloadDelegate c;
+    manager()->addDownloadURL(&c, url, "", 1);
+    ASSERT_TRUE(pumpUntil([&] { return !c.outcomes.empty(); }));
+    EXPECT_EQ(c.outcomes[0].what, "fail");
+    EXPECT_EQ(readFile(cachePath(url)), "earlier copy");
+    EXPECT_EQ(filesIn(writable_).size(), 1u);
 }
 
 TEST_F(ZRDownloadManagerTest, CancellingOneOfTwoKeepsTheDownload) {

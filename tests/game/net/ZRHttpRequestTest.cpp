@@ -31,6 +31,8 @@ TEST_F(ZRHttpRequestTest, GetDeliversTheBodyInMemoryAfterStarted) {
     const BodyCase cases[] = {
         {"/body", "hello, body"},
         {"/hop", "hello, body"},  // one redirect is followed
+        {"/chain/3", "hello, body"},
+        {"/chain/10", "hello, body"},  // the most that is followed
         {"/chunked/3500", TestHttpServer::pattern(3500)},
     };
     for (const BodyCase& c : cases) {
@@ -100,7 +102,10 @@ TEST_F(ZRHttpRequestTest, FailingTransfersReportOnceAndLeaveNoFile) {
     const FailCase cases[] = {
         {server_.url("/loop"), 0, "redirect loop"},
         {server_.url("/tofile"), 0, "redirect to a file URL"},
+        {server_.url("/chain/11"), 0, "more than ten redirects"},
         {server_.url("/error"), 0, "error status with a page"},
+        {server_.url("/status/500"), 0, "server error with a page"},
+        {server_.url("/reset"), 0, "connection reset mid-body"},
         {server_.url("/data/5000"), 1000, "declared length over the cap"},
         {server_.url("/chunked/5000"), 1000, "streamed body over the cap"},
         {https, 0, "TLS to a plain port"},
@@ -182,23 +187,35 @@ TEST_F(ZRHttpRequestTest, CancelBeforeTheWorkerRunsGivesNoCall) {
     EXPECT_EQ(r->refCount(), 1);
 }
 
+// A send clears the progress at once and a refused one leaves it, which shows what a send
+// did. A cancelled worker that has not ended yet still counts as running; it ends within
+// moments, so a send right after the cancel may fairly find it gone, but over a few rounds
+// one must be refused (a request that forgets its worker on cancel accepts every one).
 TEST_F(ZRHttpRequestTest, SecondSendWhileRunningDoesNothing) {
-    RecordingRequestDelegate d;
-    auto r = make(server_.url("/slow?twice"), &d);
-    r->sendRequest();
-    ASSERT_TRUE(pumpUntil([&] { return server_.hits("/slow?twice") == 1; }));
-    r->sendRequest();
-    r->cancelRequest();
-    r->sendRequest();  // the cancelled worker has not ended yet: still refused
-    pumpFrames(10);
-    EXPECT_EQ(server_.hits("/slow?twice"), 1);
-    ZRHttpRequest::shutdown();
-    pumpFrames();
-    EXPECT_EQ(d.count("failed") + d.count("finished"), 0);
+    int refusedAfterCancel = 0;
+    for (int round = 0; round < 5; ++round) {
+        const std::string path = "/slow?twice=" + std::to_string(round);
+        RecordingRequestDelegate d;
+        auto r = make(server_.url(path), &d);
+        r->sendRequest();
+        ASSERT_TRUE(pumpUntil([&] { return r->getCurrentProgress() > 0; })) << path;
+        r->sendRequest();  // stalled, not cancelled: surely still running
+        EXPECT_GT(r->getCurrentProgress(), 0) << path;
+        r->cancelRequest();
+        r->sendRequest();
+        if (r->getCurrentProgress() > 0) ++refusedAfterCancel;
+        ZRHttpRequest::shutdown();
+        pumpFrames();
+        EXPECT_EQ(d.count("failed") + d.count("finished"), 0) << path;
+        EXPECT_LE(server_.hits(path), 2) << path;
 
-    // Once the worker has ended the request can be sent again.
-    r->sendRequest();
-    ASSERT_TRUE(pumpUntil([&] { return server_.hits("/slow?twice") == 2; }));
+        // Once the worker has ended the request can be sent again.
+        r->sendRequest();
+        EXPECT_EQ(r->getCurrentProgress(), 0) << path;
+        EXPECT_TRUE(pumpUntil([&] { return r->getCurrentProgress() > 0; })) << path;
+        r->cancelRequest();
+    }
+    EXPECT_GT(refusedAfterCancel, 0);
 }
 
 TEST_F(ZRHttpRequestTest, ShutdownCancelsAndWaitsForEveryWorker) {
