@@ -19,7 +19,12 @@
 #include <set>
 
 #include "engine/core/Ref.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/harness/Harness.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "tools/artgen/Manifest.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +54,9 @@ struct Size {
     int w = 0, h = 0;
     bool operator==(const Size&) const = default;
 };
+void PrintTo(const Size& s, std::ostream* os) {
+    *os << s.w << " x " << s.h;
+}
 
 // Size of a picture or sprite frame of the manifest, by pack path or frame name.
 Size manifestSize(const std::string& name) {
@@ -224,6 +232,43 @@ std::map<std::string, std::string> readStrings(const std::string& text) {
         at = end + 1;
     }
     return table;
+}
+
+// The engine reads the lists and emitters the way the game will: frames by name at their
+// size, and emitters that put particles on screen (and, when finite, stop).
+TEST(PackTest, EngineLoadsTheFrameListsAndEmitters) {
+    engine::Harness::Options options;
+    options.resourcePaths = {kPack.string() + "/"};
+    engine::Harness harness(options);
+    ASSERT_TRUE(harness.ok());
+    std::set<std::string> lists;
+    for (const auto& f : manifest().frames) lists.insert(f.list);
+    auto& cache = engine::SpriteFrameCache::instance();
+    for (const std::string& list : lists) EXPECT_TRUE(cache.addSpriteFramesWithFile(list)) << list;
+    for (const auto& f : manifest().frames) {
+        engine::SpriteFrame* frame = cache.spriteFrameByName(f.picture.path);
+        ASSERT_NE(frame, nullptr) << f.picture.path;
+        EXPECT_EQ(frame->getRect().size.width, f.picture.width) << f.picture.path;
+        EXPECT_EQ(frame->getRect().size.height, f.picture.height) << f.picture.path;
+    }
+    for (const std::string& list : lists) cache.removeSpriteFramesFromFile(list);
+
+    engine::Scene* scene = engine::Scene::create();
+    harness.runScene(scene);
+    for (const auto& p : manifest().particles) {
+        SCOPED_TRACE(p.path);
+        engine::ParticleSystem* system = engine::ParticleSystem::create(p.path);
+        ASSERT_NE(system, nullptr);
+        system->setPosition({160, 240});
+        scene->addChild(system);
+        harness.advanceFrames(12);
+        EXPECT_GT(system->particleCount(), 0u);
+        if (p.duration > 0) {
+            harness.advanceSeconds(p.duration + p.life + p.lifeVariance + 0.5);
+            EXPECT_EQ(system->particleCount(), 0u);
+        }
+        system->removeFromParent();
+    }
 }
 
 TEST(PackTest, StringFilesTranslateEveryKeyTheStudioLooksUp) {
