@@ -1,0 +1,290 @@
+#include "MLV_DisplayScene.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "MLV_SelectLevelScene.h"
+#include "PortalButton.h"
+#include "app/GameKeys.h"
+#include "app/GameSharedService.h"
+#include "app/HostServices.h"
+#include "app/PNServices.h"
+#include "app/ZRUtilities.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Fade.h"
+#include "engine/actions/Repeat.h"
+#include "engine/actions/Rotate.h"
+#include "engine/actions/Scale.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/stage/Director.h"
+#include "engine/store/UserDefaults.h"
+#include "engine/ui/Menu.h"
+
+using namespace engine;
+
+namespace {
+struct BackgroundSpec {
+    int finishedScene;
+    const char* picture;
+};
+// 3 (the bathtub) never reaches this scene: the shower (4) follows it.
+constexpr BackgroundSpec kBackgrounds[] = {{1, "ui_bg_2.jpg"},
+                                           {2, "ui_bgd.jpg"},
+                                           {4, "ui_bg_6.jpg"},
+                                           {5, "ui_bg_7.jpg"},
+                                           {6, "ui_bg_5.jpg"}};
+
+constexpr Color3B kDrawDiscTint(241, 158, 194);
+constexpr float kDrawDiscTurnSeconds = 4.0f;
+constexpr float kPortalHeight = 0.78f;  // of the reference height
+constexpr const char* kMailPicture = "screen.png";
+
+// Moves a node under a new parent, stopping its actions; held meanwhile.
+void reparent(Node* node, Node* parent, int z) {
+    if (!node || !parent) return;
+    RefPtr<Node> hold(node);
+    node->removeFromParentAndCleanup(true);
+    parent->addChild(node, z);
+}
+
+Menu* menuWith(MenuItem* item) {
+    Menu* menu = Menu::createWithItem(item);
+    menu->setPosition(0, 0);
+    return menu;
+}
+
+float random01() {
+    return static_cast<float>(drand48());
+}
+}  // namespace
+
+const char* MLV_DisplayScene::backgroundForFinishedScene(int finishedScene) {
+    for (const BackgroundSpec& b : kBackgrounds)
+        if (b.finishedScene == finishedScene) return b.picture;
+    return nullptr;
+}
+
+Scene* MLV_DisplayScene::scene(Node* pictureNode, RenderTexture* renderTexture, Node* overlayNode,
+                               bool) {
+    return scene(pictureNode, renderTexture, overlayNode);
+}
+
+Scene* MLV_DisplayScene::scene(Node* pictureNode, RenderTexture* renderTexture, Node* overlayNode) {
+    Scene* scene = Scene::create();
+    MLV_DisplayScene* display = create();
+    if (!display) return scene;
+    scene->addChild(display);
+    if (display->backgroundLayer_) scene->addChild(display->backgroundLayer_.get());
+    scene->addChild(display->contentLayer_.get());
+    ZRUtilities::scaleLayerToRightbottom(display, display->reference_);
+    Node* picture = display->pictureNode_.get();
+    display->contentLayer_->addChild(picture, kPictureZ);
+    reparent(pictureNode, picture, 1);
+    if (renderTexture) {
+        renderTexture->setPosition(160, 240);
+        reparent(renderTexture, picture, 5);
+    }
+    reparent(overlayNode, picture, 5);
+    scene->addChild(display->doneLayer_.get(), 3);
+    scene->addChild(display->buttonLayer_.get(), 3);
+    scene->addChild(display->starLayer_.get(), 11);
+    return scene;
+}
+
+MLV_DisplayScene::~MLV_DisplayScene() {
+    NotificationCenter::instance().removeAllObservers(this);
+}
+
+bool MLV_DisplayScene::init() {
+    if (!ZRSceneBase::init()) return false;
+    PNAD::logFlurryEvent("MLV_DisplayScene");
+    scheduleOnce(&MLV_DisplayScene::loadChartBoost, 1.2f);
+
+    int finished = GameSharedService::getGameInstance()->finishedScene;
+    if (const char* picture = backgroundForFinishedScene(finished))
+        backgroundLayer_ = ZRBgLayer::layerWithFile(picture);
+    contentLayer_ = Layer::create();
+    doneLayer_ = Layer::create();
+    buttonLayer_ = Layer::create();
+    starLayer_ = Layer::create();
+    ZRUtilities::scaleLayerToRightbottom(contentLayer_.get(), reference_);
+    ZRUtilities::scaleLayerToRightbottom(doneLayer_.get(), reference_);
+    ZRUtilities::scaleLayerToLeftTop(buttonLayer_.get(), reference_);
+    ZRUtilities::scaleLayerToLeftTop(starLayer_.get(), reference_);
+
+    pictureNode_ = Node::create();
+    pictureNode_->setContentSize(reference_);
+    pictureNode_->setAnchorPoint({0.5f, 0.5f});
+    pictureNode_->setPosition(160, 240);
+
+    addButtons();
+    doodleNode_ = Node::create();
+    contentLayer_->addChild(doodleNode_.get(), kDoodleZ);
+    for (int i = 0; i < kStarCount; ++i) startStar();
+
+    NotificationCenter::instance().addObserver(this, kPictureDidSaveNotification,
+                                               [this](const std::string&) { pictureDidSave(); });
+    return true;
+}
+
+void MLV_DisplayScene::loadChartBoost(float) {
+    PNSpread::loadChartBoost();
+}
+
+void MLV_DisplayScene::addButtons() {
+    float w = reference_.width, h = reference_.height;
+    float saveWidth = 0;
+    if (ImageMenuItem* save = ImageMenuItem::create(
+            "ui_save_1.png", "ui_save_2.png",
+            MenuItem::bind(this, &MLV_DisplayScene::screenshotsClickCallBack))) {
+        Size s = save->getContentSize();
+        saveWidth = s.width;
+        save->setPosition(w - s.width / 2, h - s.height / 2);
+        buttonLayer_->addChild(menuWith(save));
+    }
+    if (ImageMenuItem* mail =
+            ImageMenuItem::create("ui_mail_1.png", "ui_mail_2.png",
+                                  MenuItem::bind(this, &MLV_DisplayScene::emailClickCallBack))) {
+        Size m = mail->getContentSize();
+        mail->setPosition(w - saveWidth - m.width / 2, h - m.height / 2);
+        buttonLayer_->addChild(menuWith(mail));
+    }
+    if (ImageMenuItem* done =
+            ImageMenuItem::create("ui_done_1.png", "ui_done_2.png",
+                                  MenuItem::bind(this, &MLV_DisplayScene::doneMenuCallBack))) {
+        done->setPosition(w / 2, done->getContentSize().height / 2);
+        doneLayer_->addChild(menuWith(done));
+        doneItem_ = done;
+    }
+    addDrawButton();
+    addPortalButton();
+}
+
+void MLV_DisplayScene::addDrawButton() {
+    ImageMenuItem* draw =
+        ImageMenuItem::create("ui_draw_button1.png", "ui_draw_button2.png",
+                              MenuItem::bind(this, &MLV_DisplayScene::clickDrawButton));
+    if (!draw) return;
+    Size d = draw->getContentSize();
+    Vec2 at(d.width / 2, reference_.height - d.height / 2);
+    if (Sprite* disc = Sprite::create("ui_draw_button_bg.png")) {
+        disc->setColor(kDrawDiscTint);
+        disc->setPosition(at);
+        disc->runAction(RepeatForever::create(RotateBy::create(kDrawDiscTurnSeconds, 360)));
+        buttonLayer_->addChild(disc);
+    }
+    draw->setPosition(at);
+    buttonLayer_->addChild(menuWith(draw));
+}
+
+void MLV_DisplayScene::addPortalButton() {
+    ControlButton* portal = createPortalButton([this] { openKipzoClick(nullptr); });
+    if (!portal) return;
+    float p = portal->getContentSize().width;
+    portal->setPosition(reference_.width - p / 2, reference_.height * kPortalHeight);
+    buttonLayer_->addChild(portal, 1);
+}
+
+void MLV_DisplayScene::startStar() {
+    Sprite* star = Sprite::create("ui_gy.png");
+    if (!star) return;
+    star->setPosition(reference_.width * random01(), reference_.height * random01());
+    star->setOpacity(0);
+    star->setScale(0);
+    float grow = random01(), fadeIn = random01(), shrink = random01(), fadeOut = random01();
+    star->runAction(Sequence::create(
+        {Spawn::create({ScaleTo::create(grow, 1), FadeIn::create(fadeIn)}), DelayTime::create(0.1f),
+         Spawn::create({ScaleTo::create(shrink, 0), FadeOut::create(fadeOut)}),
+         CallFuncN::create([this](Node* done) {
+             // A new star takes the place of the one that went out.
+             startStar();
+             done->removeFromParent();
+         })}));
+    starLayer_->addChild(star);
+}
+
+std::string MLV_DisplayScene::getPicturePath() {
+    int n = UserDefaults::instance().getIntegerForKey(GameKeys::kCakePicture);
+    return ZRUtilities::convertIntToString(n) + ".png";
+}
+
+bool MLV_DisplayScene::renderPicture(const std::string& fileName) {
+    std::vector<Node*> nodes;
+    if (backgroundLayer_) nodes.push_back(backgroundLayer_.get());
+    nodes.push_back(contentLayer_.get());
+    return ZRUtilities::saveScreenToFile(fileName, &nodes);
+}
+
+bool MLV_DisplayScene::isSaveAwaitingAnswer() const {
+    return saveAwaitingAnswer_ && Director::instance().totalTime() - saveAskedAt_ < kSaveAnswerWait;
+}
+
+void MLV_DisplayScene::screenshotsClickCallBack(Ref*) {
+    // While the host may still be copying the last picture, its file is not rewritten.
+    if (isSaveAwaitingAnswer()) return;
+    AudioEngine::instance().playEffect("main_button.wav");
+    if (!renderPicture(getPicturePath())) return;  // logged; nothing to hand to the album
+    saveAwaitingAnswer_ = true;
+    saveAskedAt_ = Director::instance().totalTime();
+    ZRUtilities::save(this);
+}
+
+void MLV_DisplayScene::pictureDidSave() {
+    saveAwaitingAnswer_ = false;
+}
+
+void MLV_DisplayScene::emailClickCallBack(Ref*) {
+    AudioEngine::instance().playEffect("main_button.wav");
+    if (!renderPicture(kMailPicture)) return;
+    ZRUtilities::mail(this);
+}
+
+void MLV_DisplayScene::clickDrawButton(Ref*) {
+    AudioEngine::instance().playEffect("main_button.wav");
+    // The drawing studio is pushed from here, with this layer as its delegate, once it exists.
+}
+
+void MLV_DisplayScene::doneMenuCallBack(Ref*) {
+    if (doneItem_) doneItem_->setEnabled(false);
+    AudioEngine::instance().playEffect("main_button.wav");
+    Director::instance().replaceScene(MLV_SelectLevelScene::scene());
+}
+
+void MLV_DisplayScene::openKipzoClick(Ref*) {
+    PNSpread::openKipzoUrl();
+}
+
+Node* MLV_DisplayScene::backgroundNode(Node*) {
+    reparent(backgroundLayer_.get(), pictureNode_.get(), kBackgroundInPictureZ);
+    return pictureNode_.get();
+}
+
+Node* MLV_DisplayScene::coverDoodleNode(Node*) {
+    return doodleNode_.get();
+}
+
+void MLV_DisplayScene::didDoodleFinish(Node* background, Node* doodle) {
+    if (!background) return;
+    RefPtr<Node> holdDoodle(doodle);
+    pictureNode_ = background;
+    Node* scene = getParent();
+    if (backgroundLayer_ && backgroundLayer_->getParent() == background && scene)
+        reparent(backgroundLayer_.get(), scene, kBackgroundInPictureZ);
+    reparent(background, contentLayer_.get(), kPictureZ);
+    background->setPosition(160, 240);
+    if (!doodle) {
+        // Nothing drawn comes back: no doodle until the next visit to the studio.
+        if (doodleNode_ && doodleNode_->getParent() == contentLayer_.get())
+            doodleNode_->removeFromParent();
+        doodleNode_ = nullptr;
+        return;
+    }
+    doodleNode_ = doodle;
+    reparent(doodle, contentLayer_.get(), kDoodleZ);
+    doodle->setPosition(pictureNode_->getPosition());
+}

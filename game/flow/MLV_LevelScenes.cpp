@@ -1,0 +1,9 @@
+#include "MLV_LevelScenes.h"
+
+LevelSceneFactory levelSceneFactory(int level) {
+    // 1 toilet, 2 sink, 3 bathtub (then shower), 4 spa, 5 dress-up: filled in as each is built.
+    switch (level) {
+        default:
+            return nullptr;
+    }
+}
