@@ -23,7 +23,7 @@ struct Rgba {
 };
 
 // One picture file: a shape with a label, drawn at one pixel per design point.
-struct PictureSpec {
+struct PictureRow {
     std::string path;
     int width = 0;
     int height = 0;
@@ -38,12 +38,12 @@ struct PictureSpec {
 };
 
 // One frame of a sprite-frame list; the list's atlas picture sits beside the list.
-struct FrameSpec {
-    std::string list;     // e.g. "DrawResources/ui/draw.plist"
-    PictureSpec picture;  // picture.path is the frame name
+struct FrameRow {
+    std::string list;    // e.g. "DrawResources/ui/draw.plist"
+    PictureRow picture;  // picture.path is the frame name
 };
 
-struct ParticleSpec {
+struct ParticleRow {
     std::string path;
     std::string texture;  // file name beside the description
     int maxParticles = 0;
@@ -58,7 +58,7 @@ struct ParticleSpec {
     std::string origin;
 };
 
-struct SoundSpec {
+struct SoundRow {
     std::string path;
     std::string kind;   // "tone" or "music"
     std::string notes;  // note names, "-" a rest; music: "melody | bass"
@@ -67,18 +67,18 @@ struct SoundSpec {
     std::string origin;
 };
 
-struct StringSpec {
+struct StringRow {
     std::string key;
     std::string english;
     std::string japanese;
 };
 
 struct Manifest {
-    std::vector<PictureSpec> pictures;
-    std::vector<FrameSpec> frames;
-    std::vector<ParticleSpec> particles;
-    std::vector<SoundSpec> sounds;
-    std::vector<StringSpec> strings;
+    std::vector<PictureRow> pictures;
+    std::vector<FrameRow> frames;
+    std::vector<ParticleRow> particles;
+    std::vector<SoundRow> sounds;
+    std::vector<StringRow> strings;
     // Pack paths the strings are written to, with the language each one holds.
     std::vector<std::pair<std::string, std::string>> stringFiles;  // path, english|japanese
 
@@ -223,7 +223,7 @@ inline std::string substituteNumber(std::string s, int number) {
 
 // Cells shared by picture and frame rows, starting at `first`:
 // width, height, shape, fill (comma list, cycled over a range), outline, label, alpha, note.
-inline bool parsePictureCells(const Line& line, size_t first, const Expanded& e, PictureSpec& p,
+inline bool parsePictureCells(const Line& line, size_t first, const Expanded& e, PictureRow& p,
                               std::string& error) {
     const auto& c = line.cells;
     if (c.size() < first + 8) {
@@ -355,13 +355,13 @@ inline bool loadManifest(const std::filesystem::path& dir, Manifest& m, std::str
             }
             for (const Expanded& e : names) {
                 if (kind == "atlases") {
-                    FrameSpec f;
+                    FrameRow f;
                     f.list = c[0];
                     if (!parsePictureCells(line, 2, e, f.picture, error)) return false;
                     if (!claim(f.list + "#" + e.text, line.origin)) return false;
                     m.frames.push_back(std::move(f));
                 } else if (kind == "particles") {
-                    ParticleSpec p;
+                    ParticleRow p;
                     p.origin = line.origin;
                     p.path = e.text;
                     if (c.size() < 16) {
@@ -391,7 +391,7 @@ inline bool loadManifest(const std::filesystem::path& dir, Manifest& m, std::str
                     if (!claim(p.path, line.origin)) return false;
                     m.particles.push_back(std::move(p));
                 } else if (kind == "sounds") {
-                    SoundSpec s;
+                    SoundRow s;
                     s.origin = line.origin;
                     s.path = e.text;
                     if (c.size() < 5 || (c[1] != "tone" && c[1] != "music") ||
@@ -405,7 +405,7 @@ inline bool loadManifest(const std::filesystem::path& dir, Manifest& m, std::str
                     if (!claim(s.path, line.origin)) return false;
                     m.sounds.push_back(std::move(s));
                 } else {
-                    PictureSpec p;
+                    PictureRow p;
                     if (!parsePictureCells(line, 1, e, p, error)) return false;
                     if (!claim(p.path, line.origin)) return false;
                     m.pictures.push_back(std::move(p));

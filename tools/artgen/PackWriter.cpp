@@ -74,22 +74,22 @@ std::string xmlEscape(const std::string& s) {
 
 // One sprite-frame list: frames packed on shelves, tallest first, 2 pixels apart, into an
 // atlas as wide as the widest needs (at least 256) and a power of two high.
-bool writeAtlas(const std::string& list, std::vector<const FrameSpec*> frames,
-                const LabelFont& font, const fs::path& outDir, std::string& error) {
-    std::sort(frames.begin(), frames.end(), [](const FrameSpec* a, const FrameSpec* b) {
+bool writeAtlas(const std::string& list, std::vector<const FrameRow*> frames, const LabelFont& font,
+                const fs::path& outDir, std::string& error) {
+    std::sort(frames.begin(), frames.end(), [](const FrameRow* a, const FrameRow* b) {
         if (a->picture.height != b->picture.height) return a->picture.height > b->picture.height;
         return a->picture.path < b->picture.path;
     });
     const int pad = 2;
     int atlasW = 256;
-    for (const FrameSpec* f : frames)
+    for (const FrameRow* f : frames)
         while (f->picture.width + 2 * pad > atlasW) atlasW *= 2;
     struct Place {
         int x, y;
     };
     std::map<std::string, Place> places;
     int x = pad, y = pad, shelf = 0;
-    for (const FrameSpec* f : frames) {
+    for (const FrameRow* f : frames) {
         if (x + f->picture.width + pad > atlasW) {
             x = pad;
             y += shelf + pad;
@@ -103,7 +103,7 @@ bool writeAtlas(const std::string& list, std::vector<const FrameSpec*> frames,
     while (atlasH < y + shelf + pad) atlasH *= 2;
 
     Bitmap atlas(atlasW, atlasH);
-    for (const FrameSpec* f : frames) {
+    for (const FrameRow* f : frames) {
         Place p = places[f->picture.path];
         atlas.blit(paintPicture(f->picture, font), p.x, p.y);
     }
@@ -113,7 +113,7 @@ bool writeAtlas(const std::string& list, std::vector<const FrameSpec*> frames,
     std::string xml = kPlistHead;
     xml += "<dict>\n\t<key>frames</key>\n\t<dict>\n";
     for (const auto& [name, p] : places) {  // sorted by frame name
-        const FrameSpec* f = *std::find_if(frames.begin(), frames.end(), [&](const FrameSpec* s) {
+        const FrameRow* f = *std::find_if(frames.begin(), frames.end(), [&](const FrameRow* s) {
             return s->picture.path == name;
         });
         std::string w = std::to_string(f->picture.width), h = std::to_string(f->picture.height);
@@ -138,7 +138,7 @@ bool writeAtlas(const std::string& list, std::vector<const FrameSpec*> frames,
 }
 
 // An emitter dictionary in the usual particle-description keys, sorted.
-bool writeParticle(const ParticleSpec& p, const fs::path& outDir, std::string& error) {
+bool writeParticle(const ParticleRow& p, const fs::path& outDir, std::string& error) {
     std::map<std::string, std::string> reals;
     auto color = [&](const std::string& prefix, Rgba c) {
         reals[prefix + "Red"] = number(c.r / 255.0f);
@@ -198,7 +198,7 @@ bool writeParticle(const ParticleSpec& p, const fs::path& outDir, std::string& e
 bool writeStrings(const Manifest& m, const std::string& path, const std::string& language,
                   const fs::path& outDir, std::string& error) {
     std::string text;
-    for (const StringSpec& s : m.strings)
+    for (const StringRow& s : m.strings)
         text +=
             "\"" + s.key + "\" = \"" + (language == "japanese" ? s.japanese : s.english) + "\";\n";
     return writeBytes(outDir / path, text, error);
@@ -230,12 +230,12 @@ bool prepareFolder(const fs::path& outDir, std::string& error) {
 }  // namespace
 
 bool writePack(const Manifest& m, const fs::path& outDir, std::string& error) {
-    for (const PictureSpec& p : m.pictures)
+    for (const PictureRow& p : m.pictures)
         if (!isKnownShape(p.shape)) {
             error = p.origin + ": unknown shape \"" + p.shape + "\"";
             return false;
         }
-    for (const FrameSpec& f : m.frames)
+    for (const FrameRow& f : m.frames)
         if (!isKnownShape(f.picture.shape)) {
             error = f.picture.origin + ": unknown shape \"" + f.picture.shape + "\"";
             return false;
@@ -247,22 +247,22 @@ bool writePack(const Manifest& m, const fs::path& outDir, std::string& error) {
     }
     if (!prepareFolder(outDir, error)) return false;
 
-    std::vector<const PictureSpec*> pictures;
-    for (const PictureSpec& p : m.pictures) pictures.push_back(&p);
+    std::vector<const PictureRow*> pictures;
+    for (const PictureRow& p : m.pictures) pictures.push_back(&p);
     std::sort(pictures.begin(), pictures.end(),
-              [](const PictureSpec* a, const PictureSpec* b) { return a->path < b->path; });
-    for (const PictureSpec* p : pictures)
+              [](const PictureRow* a, const PictureRow* b) { return a->path < b->path; });
+    for (const PictureRow* p : pictures)
         if (!writeBitmap(paintPicture(*p, font), outDir / p->path, error)) return false;
 
-    std::map<std::string, std::vector<const FrameSpec*>> lists;
-    for (const FrameSpec& f : m.frames) lists[f.list].push_back(&f);
+    std::map<std::string, std::vector<const FrameRow*>> lists;
+    for (const FrameRow& f : m.frames) lists[f.list].push_back(&f);
     for (const auto& [list, frames] : lists)
         if (!writeAtlas(list, frames, font, outDir, error)) return false;
 
-    for (const ParticleSpec& p : m.particles)
+    for (const ParticleRow& p : m.particles)
         if (!writeParticle(p, outDir, error)) return false;
 
-    for (const SoundSpec& s : m.sounds) {
+    for (const SoundRow& s : m.sounds) {
         std::vector<int16_t> samples;
         if (!synthesize(s, samples, error)) return false;
         std::vector<uint8_t> wav = wavFile(samples);

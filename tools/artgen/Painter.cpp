@@ -773,9 +773,9 @@ std::string wrapLabel(const std::string& text, bool twoLines) {
     return out;
 }
 
-void drawLabel(std::vector<float>& px, int w, int h, const PictureSpec& spec, const Shape& shape,
+void drawLabel(std::vector<float>& px, int w, int h, const PictureRow& row, const Shape& shape,
                Color4 ground, const LabelFont& font) {
-    if (spec.label.empty() || !font.ok()) return;
+    if (row.label.empty() || !font.ok()) return;
     const float roomW = w * shape.labelBox;
     const float roomH = std::min(h * 0.8f, std::max(h * 0.45f, 14.0f));
     std::vector<uint8_t> mask;
@@ -783,8 +783,8 @@ void drawLabel(std::vector<float>& px, int w, int h, const PictureSpec& spec, co
     // Largest size that fits, on one line or on two (a binary search: text grows with its
     // size); below 7 pixels no label is readable.
     for (bool twoLines : {false, true}) {
-        const std::string text = wrapLabel(spec.label, twoLines);
-        if (twoLines && text == spec.label) break;
+        const std::string text = wrapLabel(row.label, twoLines);
+        if (twoLines && text == row.label) break;
         int lo = 7, hi = std::min(40, static_cast<int>(roomH));
         while (lo <= hi) {
             int size = (lo + hi) / 2;
@@ -944,18 +944,18 @@ bool isKnownShape(const std::string& shape) {
     return shapes().count(shape) != 0;
 }
 
-Bitmap paintPicture(const PictureSpec& spec, const LabelFont& font) {
-    const int w = spec.width, h = spec.height;
+Bitmap paintPicture(const PictureRow& row, const LabelFont& font) {
+    const int w = row.width, h = row.height;
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    auto found = shapes().find(spec.shape);
+    auto found = shapes().find(row.shape);
     const ShapeMaker make = found == shapes().end() ? makeRoundRect : found->second;
-    const uint32_t seed = hashString(spec.path);
-    const float margin = spec.opaque ? 0.0f : 1.0f;
+    const uint32_t seed = hashString(row.path);
+    const float margin = row.opaque ? 0.0f : 1.0f;
     const Shape shape = make(fw, fh, margin, seed);
 
-    const Color4 fill = toColor(spec.fill);
-    const Color4 outline = spec.hasOutline ? toColor(spec.outline) : fill;
-    const float stroke = spec.hasOutline ? std::clamp(std::min(fw, fh) / 24.0f, 1.0f, 4.0f) : 0.0f;
+    const Color4 fill = toColor(row.fill);
+    const Color4 outline = row.hasOutline ? toColor(row.outline) : fill;
+    const float stroke = row.hasOutline ? std::clamp(std::min(fw, fh) / 24.0f, 1.0f, 4.0f) : 0.0f;
     const Color4 detailColor =
         luminance(fill) > 0.35f ? shade(fill, 0.55f) : mixColor(fill, {1, 1, 1, 1}, 0.5f);
 
@@ -971,13 +971,13 @@ Bitmap paintPicture(const PictureSpec& spec, const LabelFont& font) {
                 c.a = 1;
                 blendPixel(dst, c, 1);
                 blendPixel(dst, shade(fill, 0.7f), edge(shape.detail(p)) * 0.9f);
-                if (spec.hasOutline) {
+                if (row.hasOutline) {
                     float border = std::min({p.x, fw - p.x, p.y, fh - p.y});
                     blendPixel(dst, outline, edge(border - 3));
                 }
                 continue;
             }
-            if (spec.opaque) blendPixel(dst, {1, 1, 1, 1}, 1);
+            if (row.opaque) blendPixel(dst, {1, 1, 1, 1}, 1);
             float d = shape.body(p);
             float body = edge(d);
             if (body <= 0) continue;
@@ -991,7 +991,7 @@ Bitmap paintPicture(const PictureSpec& spec, const LabelFont& font) {
             }
             if (shape.speckle && hashNoise(seed, y * w + x) < 0.3f) body *= 0.25f;
             float inner = edge(d + stroke);
-            Color4 c = mixColor(outline, fill, spec.hasOutline ? inner : 1.0f);
+            Color4 c = mixColor(outline, fill, row.hasOutline ? inner : 1.0f);
             // A soft highlight in the upper part gives the flat shapes some volume.
             float lift = std::clamp((p.y / fh - 0.55f) * 0.5f, 0.0f, 0.18f);
             c = mixColor(c, {1, 1, 1, c.a}, lift * inner);
@@ -1001,11 +1001,11 @@ Bitmap paintPicture(const PictureSpec& spec, const LabelFont& font) {
     }
     Color4 ground = fill;
     if (shape.ground) ground = mixColor(fill, {1, 1, 1, 1}, 0.3f);
-    drawLabel(px, w, h, spec, shape, ground, font);
+    drawLabel(px, w, h, row, shape, ground, font);
 
     Bitmap out(w, h);
     for (size_t i = 0; i < px.size(); ++i) out.rgba[i] = toByte(px[i]);
-    if (spec.opaque)
+    if (row.opaque)
         for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return out;
 }

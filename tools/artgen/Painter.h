@@ -43,7 +43,7 @@ private:
 
 // Draws one picture of the manifest: its shape with antialiased edges, its outline, and
 // its label fitted inside, on a transparent or an opaque ground.
-Bitmap paintPicture(const PictureSpec& spec, const LabelFont& font);
+Bitmap paintPicture(const PictureRow& row, const LabelFont& font);
 
 // The shapes paintPicture knows, for checking the manifest.
 bool isKnownShape(const std::string& shape);

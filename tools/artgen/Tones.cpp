@@ -53,36 +53,36 @@ double noteFrequency(const std::string& name) {
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-bool synthesize(const SoundSpec& spec, std::vector<int16_t>& samples, std::string& error) {
-    const size_t total = static_cast<size_t>(std::lround(spec.seconds * kSampleRate));
+bool synthesize(const SoundRow& row, std::vector<int16_t>& samples, std::string& error) {
+    const size_t total = static_cast<size_t>(std::lround(row.seconds * kSampleRate));
     std::vector<double> mix(total, 0.0);
     auto checkNotes = [&](const std::vector<std::string>& notes) {
         for (const std::string& n : notes)
             if (n != "-" && noteFrequency(n) <= 0) {
-                error = spec.origin + ": \"" + n + "\" is not a note";
+                error = row.origin + ": \"" + n + "\" is not a note";
                 return false;
             }
         return !notes.empty();
     };
-    if (spec.kind == "tone") {
-        std::vector<std::string> notes = words(spec.notes);
+    if (row.kind == "tone") {
+        std::vector<std::string> notes = words(row.notes);
         if (!checkNotes(notes)) {
-            if (error.empty()) error = spec.origin + ": a tone needs notes";
+            if (error.empty()) error = row.origin + ": a tone needs notes";
             return false;
         }
         size_t each = total / notes.size();
         for (size_t i = 0; i < notes.size(); ++i)
             addNote(mix, i * each, each, noteFrequency(notes[i]), 0.45, false);
     } else {
-        size_t bar = spec.notes.find('|');
+        size_t bar = row.notes.find('|');
         if (bar == std::string::npos) {
-            error = spec.origin + ": music needs \"melody | bass\"";
+            error = row.origin + ": music needs \"melody | bass\"";
             return false;
         }
-        std::vector<std::string> melody = words(spec.notes.substr(0, bar));
-        std::vector<std::string> bass = words(spec.notes.substr(bar + 1));
+        std::vector<std::string> melody = words(row.notes.substr(0, bar));
+        std::vector<std::string> bass = words(row.notes.substr(bar + 1));
         if (!checkNotes(melody) || !checkNotes(bass)) {
-            if (error.empty()) error = spec.origin + ": empty melody or bass";
+            if (error.empty()) error = row.origin + ": empty melody or bass";
             return false;
         }
         size_t step = total / melody.size();

@@ -17,7 +17,7 @@ double noteFrequency(const std::string& name);
 // 16-bit mono samples of a sound row: a tone is its notes played one after the other over
 // the row's length, each with a short attack and a decay that ends at silence; music is a
 // melody of quarter-beat steps over a bass of one note a second, "melody | bass".
-bool synthesize(const SoundSpec& spec, std::vector<int16_t>& samples, std::string& error);
+bool synthesize(const SoundRow& row, std::vector<int16_t>& samples, std::string& error);
 
 // A RIFF/WAVE file of 16-bit mono PCM at kSampleRate.
 std::vector<uint8_t> wavFile(const std::vector<int16_t>& samples);

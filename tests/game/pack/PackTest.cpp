@@ -90,7 +90,7 @@ TEST(PackTest, EveryPictureDecodesAtItsManifestSize) {
 }
 
 TEST(PackTest, SpriteFrameListsHoldTheirFramesInsideTheirAtlas) {
-    std::map<std::string, std::vector<const artgen::FrameSpec*>> lists;
+    std::map<std::string, std::vector<const artgen::FrameRow*>> lists;
     for (const auto& f : manifest().frames) lists[f.list].push_back(&f);
     ASSERT_EQ(lists.size(), 3u);  // common, draw and stamp lists of the studio
     for (const auto& [list, frames] : lists) {
@@ -103,7 +103,7 @@ TEST(PackTest, SpriteFrameListsHoldTheirFramesInsideTheirAtlas) {
         Size atlas = decodedSize(kPack / fs::path(list).parent_path() / texture.text().get());
         ASSERT_GT(atlas.w, 0);
         pugi::xml_node dict = valueFor(root, "frames");
-        for (const artgen::FrameSpec* f : frames) {
+        for (const artgen::FrameRow* f : frames) {
             SCOPED_TRACE(f->picture.path);
             pugi::xml_node frame = valueFor(dict, f->picture.path.c_str());
             ASSERT_TRUE(frame);
