@@ -14,6 +14,7 @@
 #include "engine/platform/desktop/DesktopLoop.h"
 #include "engine/platform/desktop/DesktopWindow.h"
 #include "DesktopHostServices.h"
+#include "app/GameApplication.h"
 #include "hosts/demo/DemoApplication.h"
 
 namespace {
@@ -31,12 +32,15 @@ constexpr const char* kHelp =
     "  --data=DIR                 where progress and pictures are kept\n"
     "                             (default ~/.local/share/carekids/)\n"
     "  --portal.url=URL           the address the portal button opens\n"
+    "  --app=demo                 the engine demo instead of the game\n"
     "  --quit-after=N --screenshot-after=N --screenshot-file=PNG   for tests\n"
     "Keys: Escape = back, F1 = menu, arrows or the right mouse button = tilt, F12 = screenshot.\n";
 
-// The application the player runs: the engine demo until the game's application plugs in here.
+// The application the player runs: the game, or the engine demo with --app=demo.
 std::unique_ptr<engine::Application> makeApplication() {
-    return std::make_unique<demo::DemoApplication>();
+    if (engine::Settings::instance().getString("app") == "demo")
+        return std::make_unique<demo::DemoApplication>();
+    return std::make_unique<GameApplication>();
 }
 
 // $XDG_DATA_HOME/carekids/, else ~/.local/share/carekids/, else a folder beside the player.

@@ -10,6 +10,10 @@
 #include "engine/harness/Harness.h"
 #include "engine/harness/ScriptPlayer.h"
 #include "engine/stage/Director.h"
+#include "app/GameApplication.h"
+#include "app/HostServices.h"
+#include "app/RecordingHostServices.h"
+#include "engine/stage/GraphicsReload.h"
 #include "hosts/demo/DemoScene.h"
 
 namespace {
@@ -17,11 +21,15 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: carekids-headless --script=FILE --out=DIR [--width=W] [--height=H] "
-                 "[--art=DIR]\n");
+                 "[--art=DIR] [--app=demo]\n");
 }
 
-// The application the runner plays: the engine demo until the game plugs in here.
-void startApplication(int width, int height) {
+// The application the runner plays: the game through its native init, or the engine demo.
+void startApplication(int width, int height, bool demoApp) {
+    if (!demoApp) {
+        gameNativeInit(width, height);
+        return;
+    }
     engine::Director& d = engine::Director::instance();
     d.setFrameSize(static_cast<float>(width), static_cast<float>(height));
     d.setDesignResolutionSize(320, 0);
@@ -50,13 +58,17 @@ int main(int argc, char** argv) {
     if (settings.has("art")) options.resourcePaths.push_back(settings.getString("art"));
     options.resourcePaths.push_back(CAREKIDS_PACK_DIR);
     options.resourcePaths.push_back(CAREKIDS_SOURCE_ASSETS);
+    bool demoApp = settings.getString("app") == "demo";
     bool started = false;
-    options.nativeInit = [&started](int w, int h) {
-        if (!started) {
+    options.nativeInit = [&started, demoApp](int w, int h) {
+        if (!started || !demoApp) {
             started = true;
-            startApplication(w, h);
+            startApplication(w, h, demoApp);  // a second native init reloads the graphics
+        } else {
+            engine::reloadGraphicsAfterContextLoss();
         }
     };
+    HostServices::install(std::make_unique<RecordingHostServices>());
     engine::Harness harness(options);
     if (!harness.ok()) {
         std::fprintf(stderr, "cannot start a headless GL ES context\n");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the desktop player under Xvfb (X11 video driver, GL ES on Mesa):
-#  1. 120 frames with a screenshot at frame 60: exit code 0, a 480 x 800 PNG of many colours;
-#  2. through XTest, a mouse press drops a star and a drag carries it away, F12 saves the frame,
+#  1. the game: 120 frames with a screenshot at frame 60: exit code 0, a 480 x 800 PNG of many
+#     colours;
+#  2. the engine demo, through XTest: a mouse press drops a star and a drag carries it away, F12 saves the frame,
 #     Escape ends the demo: exit code 0 and a star's colour where the drag ended (skipped
 #     without libXtst).
 # Usage: desktop_smoke.sh [path/to/carekids-player]
@@ -117,7 +118,7 @@ if not display:
 
 log_path = shot + ".log"
 log = open(log_path, "w")
-proc = subprocess.Popen([player, "--quit-after=3600", "--screenshot-file=" + shot],
+proc = subprocess.Popen([player, "--app=demo", "--quit-after=3600", "--screenshot-file=" + shot],
                         stdout=log, stderr=subprocess.STDOUT)
 # The window is centred on the 800 x 1000 screen: its pixel (x, y) is the screen's
 # (x + 160, y + 100). The drag runs from (400, 480) to (120, 520), both empty sky in the demo.
