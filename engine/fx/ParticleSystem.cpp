@@ -144,7 +144,8 @@ bool ParticleSystem::initWithDictionary(const PlistValue& dict, const std::strin
     }
     totalParticles_ = static_cast<int>(maxParticles);
     mode_ = number(dict, "emitterType", 0) == 1 ? EmitterMode::Radius : EmitterMode::Gravity;
-    int type = static_cast<int>(number(dict, "positionType", 0));
+    // Compared as read: a stray huge value is no position type, and no int either.
+    float type = number(dict, "positionType", 0);
     positionType_ = type == 1   ? PositionType::Relative
                     : type == 2 ? PositionType::Grouped
                                 : PositionType::Free;
