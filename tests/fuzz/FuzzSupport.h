@@ -1,0 +1,35 @@
+#pragma once
+
+// Set-up shared by the fuzz entries: no log output, and one headless GL context for the
+// entries that make textures and build quads.
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/headless/HeadlessSurface.h"
+#include "engine/render/Renderer.h"
+
+namespace fuzz {
+
+inline void quiet() {
+    static const bool done = [] {
+        engine::setLogSink([](engine::LogLevel, const std::string&) {});
+        return true;
+    }();
+    (void)done;
+}
+
+// A small context whose frame builds batches without sending them to GL, so an input with
+// many quads costs CPU time only.
+inline engine::Renderer& headlessRenderer() {
+    static engine::Renderer& renderer = []() -> engine::Renderer& {
+        static engine::HeadlessSurface surface;
+        engine::Renderer& r = engine::Renderer::instance();
+        if (!surface.create(16, 16) || !r.initGL()) __builtin_trap();  // no GL: nothing to fuzz
+        r.setDefaultFramebuffer(surface.framebuffer());
+        r.setSubmitEnabled(false);
+        return r;
+    }();
+    return renderer;
+}
+
+}  // namespace fuzz
