@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/assets/PropertyList.h"
+#include "engine/core/Log.h"
 
 using namespace engine;
 
