@@ -29,6 +29,7 @@ JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_PubShareService_pictureDi
 
 #include "engine/assets/FileUtils.h"
 #include "engine/stage/Application.h"
+#include "GameApplication.h"
 #include "engine/stage/Director.h"
 
 namespace {
@@ -57,6 +58,14 @@ JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeSetPat
     files.setWritablePath(javaString(env, writableDir));
     std::string resources = javaString(env, resourceDir);
     if (!resources.empty()) files.setSearchPaths({resources});
+}
+
+// The host's GL surface is ready (again): the first call starts the game, a later one reloads
+// the graphics after a lost context.
+JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeInit(JNIEnv*, jclass,
+                                                                              jint width,
+                                                                              jint height) {
+    gameNativeInit(width, height);
 }
 
 JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeRender(JNIEnv*, jclass) {

@@ -3,6 +3,7 @@ package com.vastra.tovanu.template;
 /** The engine's entry points that a host's GL surface calls. */
 public final class GameRenderer {
     public static native void nativeSetPaths(String writableDir, String resourceDir);
+    public static native void nativeInit(int width, int height);
     public static native void nativeRender();
     public static native void nativeOnPause();
     public static native void nativeOnResume();
