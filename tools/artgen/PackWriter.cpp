@@ -112,7 +112,9 @@ bool writeAtlas(const std::string& list, std::vector<const FrameRow*> frames, co
 
     std::string xml = kPlistHead;
     xml += "<dict>\n\t<key>frames</key>\n\t<dict>\n";
-    for (const auto& [name, p] : places) {  // sorted by frame name
+    for (const auto& entry : places) {  // sorted by frame name
+        const std::string& name = entry.first;
+        const Place& p = entry.second;
         const FrameRow* f = *std::find_if(frames.begin(), frames.end(), [&](const FrameRow* s) {
             return s->picture.path == name;
         });
