@@ -1,0 +1,113 @@
+#include <filesystem>
+#include <string>
+
+#include "FlowFixture.h"
+#include "flow/MLV_MiniGameTipLayer.h"
+#include "flow/MLV_SelectLevelTipLayer.h"
+
+using engine::Vec2;
+
+namespace {
+
+// A new player's road through the flow screens, from the start scene on.
+class FlowRoadTest : public FlowTest {
+protected:
+    void tapPicture(const char* picture) {
+        engine::Node* image = harness->findByTexture(picture);
+        ASSERT_NE(image, nullptr) << picture;
+        ASSERT_TRUE(harness->tapNode(image->getParent())) << picture;
+        harness->advanceFrames(1);
+    }
+    bool exists(const std::string& name) const {
+        return std::filesystem::exists(harness->writableDir() + name);
+    }
+    // Start scene -> map -> (the car drives to house 1) -> intro -> play -> display scene.
+    void driveToTheFirstDisplay() {
+        ASSERT_EQ(screen(), "MLV_StartScene");
+        wait(0.4);
+        tapPicture("ui_start_1.png");
+        ASSERT_EQ(screen(), "MLV_SelectLevelScene");
+        EXPECT_TRUE(map()->isCarMoving());
+        wait(0.6);
+        look("flow_map_driving");
+        wait(0.65);
+        EXPECT_EQ(carIndex(), 1);
+        wait(0.3);
+        ASSERT_EQ(screen(), "MLV_SelectLevelTipLayer");
+        look("flow_intro_1");
+        tapPicture("ui_tsjm_qq_3.png");
+        wait(0.65);
+        ASSERT_EQ(screen(), "MLV_DisplayScene");
+    }
+};
+
+TEST_F(FlowRoadTest, NewPlayerDrivesTheRoadToTheSecondHouse) {
+    driveToTheFirstDisplay();
+    wait(1.6);
+    look("flow_display_1");
+    tapPicture("ui_save_1.png");
+    EXPECT_TRUE(exists("0.png"));
+    EXPECT_EQ(store().getIntegerForKey("CAKE_PICTURE"), 1);
+    // Nothing passed yet (the level is a stand-in): back on the map the car stands at house 1.
+    tapPicture("ui_done_1.png");
+    ASSERT_EQ(screen(), "MLV_SelectLevelScene");
+    EXPECT_FALSE(map()->isCarMoving());
+    EXPECT_EQ(carIndex(), 1);
+    wait(1.3);
+    look("flow_map_standing");
+
+    // The level, once passed, stores its key and opens its display scene; done sends the car
+    // on to stop 1.
+    setBool("LEVEL_1_PASSED");
+    harness->tap(onMap({428, 704}));
+    wait(0.3);
+    ASSERT_EQ(screen(), "MLV_SelectLevelTipLayer");
+    tapPicture("ui_tsjm_qq_3.png");
+    wait(0.65);
+    ASSERT_EQ(screen(), "MLV_DisplayScene");
+    tapPicture("ui_done_1.png");
+    ASSERT_EQ(screen(), "MLV_SelectLevelScene");
+    EXPECT_TRUE(map()->isCarMoving());
+    wait(1.25);
+    EXPECT_EQ(carIndex(), 11);
+    ASSERT_NE(harness->findByClass("MLV_MiniGameTipLayer"), nullptr);
+    wait(0.4);
+    look("flow_stop_1");
+
+    // The stop's start pushes the hub; a won key sends the car on when the hub is left.
+    tapPicture("ui_mini_an_1.png");
+    wait(0.65);
+    ASSERT_EQ(screen(), "MiniGameHubStandIn");
+    setBool("LEVEL_1_MINI");
+    harness->pressBack();
+    harness->advanceFrames(2);
+    ASSERT_EQ(screen(), "MLV_SelectLevelScene");
+    EXPECT_TRUE(map()->isCarMoving());
+    EXPECT_EQ(map()->getClosedHouses().count(), 3u);
+    wait(1.25);
+    EXPECT_EQ(carIndex(), 2);
+    wait(0.3);
+    ASSERT_EQ(screen(), "MLV_SelectLevelTipLayer");
+    auto* intro =
+        dynamic_cast<MLV_SelectLevelTipLayer*>(harness->findByClass("MLV_SelectLevelTipLayer"));
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->getLevel(), 2);
+}
+
+TEST_F(FlowRoadTest, FailedAlbumSaveKeepsTheNumberAndTheNextSaveRewritesIt) {
+    host->setAlbumAnswer(RecordingHostServices::AlbumAnswer::Failure);
+    driveToTheFirstDisplay();
+    tapPicture("ui_save_1.png");
+    EXPECT_TRUE(exists("0.png"));
+    EXPECT_EQ(store().getIntegerForKey("CAKE_PICTURE"), 0);
+    auto written = std::filesystem::last_write_time(harness->writableDir() + "0.png");
+    host->setAlbumAnswer(RecordingHostServices::AlbumAnswer::Success);
+    wait(0.1);
+    tapPicture("ui_save_1.png");
+    EXPECT_GE(std::filesystem::last_write_time(harness->writableDir() + "0.png"), written);
+    EXPECT_EQ(hostCalls("saveToAlbumWithFile " + harness->writableDir() + "0.png"), 2u);
+    EXPECT_EQ(store().getIntegerForKey("CAKE_PICTURE"), 1);
+    EXPECT_FALSE(exists("1.png"));
+}
+
+}  // namespace
