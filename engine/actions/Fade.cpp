@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/actions/Rounding.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ void FadeTo::update(float t) {
         return;
     }
     float value = start_ + (static_cast<float>(end_) - start_) * t;
-    target_->setOpacity(static_cast<uint8_t>(std::lround(value)));
+    target_->setOpacity(static_cast<uint8_t>(roundHalfAway(value)));
 }
 
 FadeIn* FadeIn::create(float duration) {

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "engine/actions/Rounding.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 namespace {
 uint8_t mix(uint8_t from, uint8_t to, float t) {
-    return static_cast<uint8_t>(std::lround(from + (static_cast<float>(to) - from) * t));
+    return static_cast<uint8_t>(roundHalfAway(from + (static_cast<float>(to) - from) * t));
 }
 }  // namespace
 
