@@ -338,6 +338,11 @@ void Renderer::drawQuads(const Quad* q, size_t n, Texture* texture, BlendFunc bl
     pendingTexture_ = name;
     pendingProgram_ = program;
     pendingBlend_ = blend;
+    if (n == 1) {  // a sprite's quad: the batch always has room for one more
+        pending_.push_back(*q);
+        if (pending_.size() == kMaxQuadsPerBatch) flush();
+        return;
+    }
     while (n > 0) {
         size_t room = kMaxQuadsPerBatch - pending_.size();
         size_t take = n < room ? n : room;
