@@ -313,6 +313,10 @@ void Node::visit(Renderer& renderer, const Affine& parentToWorld, uint8_t parent
     if (!visible_) return;
     Affine toWorld = parentToWorld.after(nodeToParentTransform());
     displayedOpacity_ = static_cast<uint8_t>((opacity_ * parentOpacity + 127) / 255);
+    if (children_.empty()) {  // most sprites
+        draw(renderer, toWorld);
+        return;
+    }
     uint8_t passOn = childOpacity(parentOpacity);
     // Drawing does not change the tree, so the children are walked in place.
     size_t i = 0;
