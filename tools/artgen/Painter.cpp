@@ -589,7 +589,7 @@ Shape makeSink(float w, float h, float m, uint32_t) {
         return std::fabs(sdEllipse(p, at(w, h, 0.5f, 0.55f), {w * 0.4f, h * 0.2f})) - 2.0f;
     };
     Shape s{body, basin};
-    s.labelAt = {0.5f, 0.92f};
+    s.labelAt = {0.5f, 0.34f};
     return s;
 }
 Shape makeBar(float w, float h, float m, uint32_t) {
@@ -627,7 +627,7 @@ Shape makeShower(float w, float h, float m, uint32_t) {
         return unite(head, hose);
     };
     Shape s{body, [=](V p) { return sdCircle(p, {r + m + 1, h - r - m - 1}, r * 0.45f); }};
-    s.labelAt = {0.62f, 0.3f};
+    s.labelAt = {0.45f, 0.5f};
     return s;
 }
 Shape makeFigure(float w, float h, float m, uint32_t) {
@@ -647,7 +647,7 @@ Shape makeFigure(float w, float h, float m, uint32_t) {
 }
 Shape makeLowerHalf(float w, float h, float m, uint32_t) {
     Shape s{[=](V p) { return sdBox(p, {w / 2, h * 0.28f}, {w / 2 - m, h * 0.28f - m}, 3); }, {}};
-    s.labelAt = {0.5f, 0.72f};
+    s.labelAt = {0.5f, 0.28f};
     return s;
 }
 Shape makeGround(float w, float h, float m, uint32_t seed) {
