@@ -40,11 +40,14 @@ bool MLV_MiniGameTipLayer::init(int stop) {
     popLayer_->setIsSelfDismiss(false);
     ZRUtilities::scaleLayerToMiddleTop(popLayer_, Size(320, 480));
 
-    // Covers the whole window in the pop-up's coordinates.
+    // Covers the whole window in the pop-up's coordinates: 320 x (320 x height / width) from
+    // (0, 480 - that height) on a phone, and also on a window wider than the reference shape,
+    // where the fitted pop-up is scaled down and set in from the sides.
     Size win = Director::instance().winSize();
-    float high = 320 * win.height / win.width;
-    dimmer_ = ColorLayer::create(Color4B(0, 0, 0, 0), 320, high);
-    dimmer_->setPosition(0, 480 - high);
+    Vec2 low = popLayer_->convertToNodeSpace(Vec2(0, 0));
+    Vec2 high = popLayer_->convertToNodeSpace(Vec2(win.width, win.height));
+    dimmer_ = ColorLayer::create(Color4B(0, 0, 0, 0), high.x - low.x, high.y - low.y);
+    dimmer_->setPosition(low);
     dimmer_->runAction(FadeTo::create(0.3f, kDimmedOpacity));
     popLayer_->addChild(dimmer_);
 

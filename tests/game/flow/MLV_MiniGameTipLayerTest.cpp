@@ -35,22 +35,34 @@ protected:
 };
 
 TEST_F(StopTest, DimmerCoversTheWindowAndThePanelGrowsIn) {
-    arriveAtStop(1);
-    engine::Layer* dimmer = tip()->getDimmer();
-    ASSERT_NE(dimmer, nullptr);
-    EXPECT_EQ(dimmer->getOpacity(), 150);
-    engine::Size win = engine::Director::instance().winSize();
-    // Its corners are the window's corners.
-    Vec2 low = dimmer->convertToWorldSpace({0, 0});
-    Vec2 high = dimmer->convertToWorldSpace(
-        {dimmer->getContentSize().width, dimmer->getContentSize().height});
-    EXPECT_NEAR(low.x, 0, 0.01);
-    EXPECT_NEAR(low.y, 0, 0.01);
-    EXPECT_NEAR(high.x, win.width, 0.01);
-    EXPECT_NEAR(high.y, win.height, 0.01);
-    EXPECT_FLOAT_EQ(tip()->getPanel()->getScale(), 1.0f);
-    EXPECT_EQ(tip()->getPanel()->getPosition(), Vec2(160, 240));
-    EXPECT_FALSE(tip()->getPopLayer()->getIsSelfDismiss());
+    // A tall phone, and a window wider than the reference shape (the pop-up is scaled down).
+    for (engine::Size window : {engine::Size(480, 800), engine::Size(600, 800)}) {
+        stop();
+        start(static_cast<int>(window.width), static_cast<int>(window.height));
+        arriveAtStop(1);
+        engine::Layer* dimmer = tip()->getDimmer();
+        ASSERT_NE(dimmer, nullptr);
+        EXPECT_EQ(dimmer->getOpacity(), 150);
+        engine::Size win = engine::Director::instance().winSize();
+        // Its corners are the window's corners.
+        Vec2 low = dimmer->convertToWorldSpace({0, 0});
+        Vec2 high = dimmer->convertToWorldSpace(
+            {dimmer->getContentSize().width, dimmer->getContentSize().height});
+        EXPECT_NEAR(low.x, 0, 0.01) << window.width;
+        EXPECT_NEAR(low.y, 0, 0.01) << window.width;
+        EXPECT_NEAR(high.x, win.width, 0.01) << window.width;
+        EXPECT_NEAR(high.y, win.height, 0.01) << window.width;
+        EXPECT_FLOAT_EQ(tip()->getPanel()->getScale(), 1.0f);
+        EXPECT_EQ(tip()->getPanel()->getPosition(), Vec2(160, 240));
+        EXPECT_FALSE(tip()->getPopLayer()->getIsSelfDismiss());
+        if (window.width == 480) {
+            // On a phone this is the size the screen was composed for.
+            float tall = 320 * win.height / win.width;
+            EXPECT_NEAR(dimmer->getContentSize().width, 320, 0.01);
+            EXPECT_NEAR(dimmer->getContentSize().height, tall, 0.01);
+            EXPECT_NEAR(dimmer->getPositionY(), 480 - tall, 0.01);
+        }
+    }
 }
 
 TEST_F(StopTest, PopUpKeepsTheMapBeneathFromHearingTaps) {

@@ -92,3 +92,31 @@ TEST_F(IntroTest, BackReturnsToTheMapAndTheOfferIsAskedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class BackKeyTest : public FlowTest {};
+
+// The back key on a flow screen only asks the host for its exit dialog.
+TEST_F(BackKeyTest, BackKeyAsksForTheExitDialogAndStays) {
+    struct Case {
+        const char* screen;
+        engine::Scene* (*make)();
+    };
+    const Case cases[] = {
+        {"MLV_SelectLevelScene", [] { return MLV_SelectLevelScene::scene(); }},
+        {"MLV_SelectLevelTipLayer", [] { return MLV_SelectLevelTipLayer::scene(2); }},
+        {"MLV_DisplayScene", [] { return MLV_DisplayScene::scene(nullptr, nullptr, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        setInt(GameKeys::kLevelIndexCarIn, 1);  // the map's car stands still
+        show(c.make());
+        size_t before = hostCalls("showExitConfirmDlg");
+        harness->pressBack();
+        harness->advanceFrames(2);
+        EXPECT_EQ(hostCalls("showExitConfirmDlg"), before + 1) << c.screen;
+        EXPECT_EQ(screen(), c.screen);
+    }
+}
+
+}  // namespace
