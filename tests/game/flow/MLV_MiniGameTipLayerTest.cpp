@@ -40,6 +40,7 @@ TEST_F(StopTest, DimmerCoversTheWindowAndThePanelGrowsIn) {
         stop();
         start(static_cast<int>(window.width), static_cast<int>(window.height));
         arriveAtStop(1);
+        look("flow_stop_" + std::to_string(static_cast<int>(window.width)));
         engine::Layer* dimmer = tip()->getDimmer();
         ASSERT_NE(dimmer, nullptr);
         EXPECT_EQ(dimmer->getOpacity(), 150);
