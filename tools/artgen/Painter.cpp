@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace artgen {
@@ -661,6 +662,26 @@ Shape makeGround(float w, float h, float m, uint32_t seed) {
     return s;
 }
 
+// The level map: a meadow with the road the car drives, through the start point, the five
+// houses, the bend and the four stops (map points halved, drawn on a 320 x 480 picture).
+Shape makeMap(float w, float h, float m, uint32_t seed) {
+    static const V kRoad[] = {{494, 732}, {428, 704}, {347, 650}, {266, 610},
+                              {204, 562}, {286, 526}, {382, 488}, {464, 452},
+                              {348, 388}, {268, 332}, {186, 280}};
+    Shape s = makeScene(w, h, m, seed);
+    s.detail = [=](V p) {
+        float d = 1e9f;
+        for (size_t i = 0; i + 1 < std::size(kRoad); ++i) {
+            V a{kRoad[i].x * 0.5f * w / 320, kRoad[i].y * 0.5f * h / 480};
+            V b{kRoad[i + 1].x * 0.5f * w / 320, kRoad[i + 1].y * 0.5f * h / 480};
+            d = unite(d, sdSegment(p, a, b, 7));
+        }
+        return d;
+    };
+    s.labelAt = {0.5f, 0.93f};
+    return s;
+}
+
 const std::map<std::string, ShapeMaker>& shapes() {
     static const std::map<std::string, ShapeMaker> table = {
         {"rect", makeRect},
@@ -711,6 +732,7 @@ const std::map<std::string, ShapeMaker>& shapes() {
         {"soft", makeSoft},
         {"chalk", makeChalk},
         {"scene", makeScene},
+        {"map", makeMap},
         {"shower", makeShower},
         {"figure", makeFigure},
         {"lower-half", makeLowerHalf},
