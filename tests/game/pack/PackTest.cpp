@@ -455,6 +455,73 @@ TEST(PackTest, ManifestListsEveryPathOnce) {
     fs::remove_all(dir);
 }
 
+TEST(PackTest, ManifestRefusesMalformedRowsNamingTheLine) {
+    fs::path dir = fs::temp_directory_path() / ("pack_bad_" + std::to_string(::getpid()));
+    struct Case {
+        const char* table;
+        const char* row;
+    } cases[] = {
+        {"flow.tsv", "a.png\t0\t4\trect\t#ffffff\tnone\t-\tclear\tzero width"},
+        {"flow.tsv", "a.png\t4\t4\trect\t#fff\tnone\t-\tclear\tshort colour"},
+        {"flow.tsv", "a.png\t4\t4\trect\t#ffffff\tnone\t-\tmaybe\tunknown alpha"},
+        {"flow.tsv", "a.png\t4\t4\trect\t#ffffff\tnone\t-\tclear"},  // no note cell
+        {"flow.tsv", "../a.png\t4\t4\trect\t#ffffff\tnone\t-\tclear\tleaves the pack"},
+        {"flow.tsv", "/a.png\t4\t4\trect\t#ffffff\tnone\t-\tclear\tabsolute"},
+        {"flow.tsv", "a_{3..1}.png\t4\t4\trect\t#ffffff\tnone\t-\tclear\tempty range"},
+        {"sounds.tsv", "a.wav\tnoise\tA4\t0.2\tunknown kind"},
+        {"sounds.tsv", "a.wav\ttone\tA4\t40\ttoo long"},
+        {"particles.tsv",
+         "a.plist\tfx.png\t10\t-1\t0,0\t0,0\t0,0\t0,0\t4,0\t4\t#ffffffff"
+         "\t#00000000\t#ffffffff\t0,0\t1,771\tzero life"},
+        {"strings.tsv", "Pencil\tPen\"cil\tえんぴつ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / c.table) << "# header\n" << c.row << "\n";
+        artgen::Manifest m;
+        std::string error;
+        EXPECT_FALSE(artgen::loadManifest(dir, m, error));
+        EXPECT_NE(error.find(std::string(c.table) + ":2"), std::string::npos) << error;
+    }
+    fs::remove_all(dir);
+}
+
+// The generator empties only a folder that holds a pack it made, and fails on a shape it
+// cannot draw, leaving no stamp behind.
+TEST(PackTest, GeneratorRefusesForeignFoldersAndUnknownShapes) {
+    const char* binaryDir = std::getenv("TEST_BINARY_DIR");
+    if (!binaryDir) GTEST_SKIP() << "TEST_BINARY_DIR is not set (ctest sets it)";
+    const std::string artgen = (fs::path(binaryDir) / "tools/artgen/artgen").string();
+    fs::path base = fs::temp_directory_path() / ("pack_refuse_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "manifest");
+    fs::create_directories(base / "foreign");
+    std::ofstream(base / "foreign" / "keep.txt") << "not a pack";
+    std::ofstream(base / "manifest" / "flow.tsv")
+        << "a.png\t4\t4\trect\t#ffffff\tnone\t-\tclear\tx\n";
+    auto run = [&](const fs::path& out) {
+        std::string command = "'" + artgen + "' '" + (base / "manifest").string() + "' '" +
+                              out.string() + "' '" + (base / "stamp").string() + "' 2>/dev/null";
+        return std::system(command.c_str());
+    };
+    EXPECT_NE(run(base / "foreign"), 0);
+    EXPECT_TRUE(fs::exists(base / "foreign" / "keep.txt"));
+    EXPECT_FALSE(fs::exists(base / "stamp"));
+
+    EXPECT_EQ(run(base / "pack"), 0);  // a fresh folder, then the same one again
+    EXPECT_EQ(run(base / "pack"), 0);
+    EXPECT_TRUE(fs::exists(base / "pack" / "a.png"));
+    fs::remove(base / "stamp");
+
+    std::ofstream(base / "manifest" / "flow.tsv")
+        << "b.png\t4\t4\tteapot\t#ffffff\tnone\t-\tclear\tx\n";
+    EXPECT_NE(run(base / "pack"), 0);
+    EXPECT_FALSE(fs::exists(base / "stamp"));
+    fs::remove_all(base);
+}
+
 TEST(PackTest, TwoGenerationsGiveIdenticalFiles) {
     const char* binaryDir = std::getenv("TEST_BINARY_DIR");
     if (!binaryDir) GTEST_SKIP() << "TEST_BINARY_DIR is not set (ctest sets it)";
