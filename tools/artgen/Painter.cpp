@@ -411,7 +411,7 @@ Shape makeFace(float w, float h, float m, uint32_t) {
         float r = std::max(1.5f, std::min(w, h) * 0.05f);
         float d =
             unite(sdCircle(p, at(w, h, 0.34f, 0.42f), r), sdCircle(p, at(w, h, 0.66f, 0.42f), r));
-        return unite(d, sdSegment(p, at(w, h, 0.42f, 0.2f), at(w, h, 0.58f, 0.2f), r * 0.5f));
+        return unite(d, sdSegment(p, at(w, h, 0.44f, 0.11f), at(w, h, 0.56f, 0.11f), r * 0.45f));
     };
     Shape s{[=](V p) { return sdEllipse(p, {w / 2, h / 2}, {w / 2 - m, h / 2 - m}); }, eyes};
     s.labelAt = {0.5f, 0.72f};
