@@ -358,7 +358,8 @@ inline bool loadManifest(const std::filesystem::path& dir, Manifest& m, std::str
                     FrameRow f;
                     f.list = c[0];
                     if (!parsePictureCells(line, 2, e, f.picture, error)) return false;
-                    if (!claim(f.list + "#" + e.text, line.origin)) return false;
+                    // The frame cache is keyed by frame name alone, across every list.
+                    if (!claim("frame " + e.text, line.origin)) return false;
                     m.frames.push_back(std::move(f));
                 } else if (kind == "particles") {
                     ParticleRow p;
