@@ -1,0 +1,24 @@
+#pragma once
+
+#include "MiniGameOverlayDelegates.h"
+#include "engine/scene/Sprite.h"
+#include "widgets/MiniGamePopLayer.h"
+
+// The game-over panel a game adds over its scene when its play ends; OK leads to the result.
+class MiniGameGameOver : public engine::Layer {
+public:
+    static engine::Node* scene(MiniGameGameOverDelegate* delegate);
+    static MiniGameGameOver* create(MiniGameGameOverDelegate* delegate);
+    bool init(MiniGameGameOverDelegate* delegate);
+    const char* className() const override { return "MiniGameGameOver"; }
+
+    void okCallBack(engine::Ref* sender);
+    void showInterstitial(float dt);
+    engine::Sprite* getPanel() const { return panel_; }
+
+private:
+    MiniGameGameOverDelegate* delegate_ = nullptr;  // not owned
+    MINIGAMEUI::MiniGamePopLayer* pop_ = nullptr;   // a child
+    engine::Sprite* panel_ = nullptr;               // a child of the pop layer
+    bool done_ = false;
+};

@@ -1,0 +1,63 @@
+#include "MiniGameOverlayKit.h"
+
+#include "app/GameConstants.h"
+#include "app/MiniGameUtil.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+
+namespace minigamekit {
+
+engine::Sprite* uiSprite(const std::string& name) {
+    return engine::Sprite::create(MiniGameUtil::getUICommonPath(name));
+}
+
+engine::ImageMenuItem* uiButton(const std::string& normal, const std::string& pressed,
+                                engine::MenuItem::Callback callback) {
+    return engine::ImageMenuItem::create(MiniGameUtil::getUICommonPath(normal),
+                                         MiniGameUtil::getUICommonPath(pressed),
+                                         std::move(callback));
+}
+
+engine::Menu* menuAtOrigin(engine::Node* parent, std::initializer_list<engine::MenuItem*> items,
+                           int zOrder) {
+    engine::Menu* menu = engine::Menu::create();
+    if (!menu) return nullptr;
+    for (engine::MenuItem* item : items)
+        if (item) menu->addChild(item);
+    menu->setPosition(0, 0);
+    parent->addChild(menu, zOrder);
+    return menu;
+}
+
+engine::Sprite* topBar(const std::string& name, float offsetFromTop) {
+    engine::Sprite* bar = uiSprite(name);
+    if (!bar) return nullptr;
+    engine::Size s = bar->getContentSize();
+    bar->setPosition(kMiniGameSizeDevice.width / 2,
+                     kMiniGameSizeDevice.height - offsetFromTop - s.height / 2);
+    if (s.width > 0) bar->setScaleX(kMiniGameSizeDevice.width / s.width);
+    return bar;
+}
+
+MINIGAMEUI::MiniGamePopLayer* popLayer() {
+    MINIGAMEUI::MiniGamePopLayer* pop = MINIGAMEUI::MiniGamePopLayer::create();
+    if (!pop) return nullptr;
+    pop->setIsSelfDismiss(false);
+    MiniGameUtil::scaleLayerToLeftbottom(pop, kMiniGameSizeDevice);
+    return pop;
+}
+
+MINIGAMEUI::MiniGamePopLayer* dimmedPopLayer() {
+    MINIGAMEUI::MiniGamePopLayer* pop = popLayer();
+    if (!pop) return nullptr;
+    pop->setColor({0, 0, 0});
+    pop->setOpacity(0);
+    pop->runAction(engine::FadeTo::create(0.3f, 150));
+    return pop;
+}
+
+void playEffect(const char* file) {
+    engine::AudioEngine::instance().playEffect(file);
+}
+
+}  // namespace minigamekit

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "MiniGameBaseLayer.h"
+#include "engine/core/RefPtr.h"
+#include "engine/ui/MenuItem.h"
+
+namespace engine {
+class Scene;
+}
+
+// The instruction screen of one game: its title and how to play, close (back to the hub) and
+// start (the game's scene replaces this one).
+class MiniGameReminder : public MiniGameBaseLayer {
+public:
+    static engine::Scene* scene(int gameId);
+    static MiniGameReminder* create(int gameId);
+    bool init(int gameId);
+    const char* className() const override { return "MiniGameReminder"; }
+
+    void closeReminder(engine::Ref* sender);
+    void closeScene(float dt);
+    void closeLayer(engine::Ref* sender);
+
+    int getGameId() const { return gameId_; }
+    engine::Layer* getTopLayer() const { return topLayer_.get(); }
+
+private:
+    int gameId_ = 0;
+    engine::RefPtr<engine::Layer> topLayer_;  // until the scene adds it
+};
