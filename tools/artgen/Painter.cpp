@@ -682,6 +682,20 @@ Shape makeMap(float w, float h, float m, uint32_t seed) {
     return s;
 }
 
+// A tiled room: wall tiles over a floor band, for the bathroom backdrops.
+Shape makeRoom(float w, float h, float m, uint32_t seed) {
+    Shape s = makeScene(w, h, m, seed);
+    s.detail = [=](V p) {
+        const float tile = 32;
+        float floor = sdBox(p, {w / 2, h * 0.11f}, {w, h * 0.11f});
+        float gx = std::fabs(std::fmod(p.x, tile) - tile / 2);
+        float gy = std::fabs(std::fmod(p.y, tile) - tile / 2);
+        float grid = tile / 2 - std::max(gx, gy) - 0.7f;  // lines between the tiles
+        return unite(floor, grid);
+    };
+    return s;
+}
+
 const std::map<std::string, ShapeMaker>& shapes() {
     static const std::map<std::string, ShapeMaker> table = {
         {"rect", makeRect},
@@ -733,6 +747,7 @@ const std::map<std::string, ShapeMaker>& shapes() {
         {"chalk", makeChalk},
         {"scene", makeScene},
         {"map", makeMap},
+        {"room", makeRoom},
         {"shower", makeShower},
         {"figure", makeFigure},
         {"lower-half", makeLowerHalf},
