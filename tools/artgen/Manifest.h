@@ -414,6 +414,16 @@ inline bool loadManifest(const std::filesystem::path& dir, Manifest& m, std::str
             }
         }
     }
+    // An emitter's texture is drawn from a picture row beside the description.
+    for (const auto& p : m.particles) {
+        std::string folder = p.path.substr(0, p.path.rfind('/') + 1);
+        std::string texture =
+            p.path.find('/') == std::string::npos ? p.texture : folder + p.texture;
+        if (!seen.count(texture)) {
+            error = p.origin + ": texture " + texture + " is not a picture of the manifest";
+            return false;
+        }
+    }
     // A list's atlas picture must not collide with a listed picture.
     std::set<std::string> lists;
     for (const auto& f : m.frames) lists.insert(f.list);
