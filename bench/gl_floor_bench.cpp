@@ -1,7 +1,7 @@
 // The floor: the workloads' quads drawn by the least GL ES 2.0 code that can draw them. One
-// program, one vertex buffer refilled each frame, one draw call per texture run (one for the
-// whole frame when all sprites share a picture), into a 480 x 800 framebuffer object on SDL's
-// offscreen GL ES context. What is left is what the GPU (here Mesa's llvmpipe) needs for
+// program, one vertex buffer refilled each frame and one draw call (the four pictures of the
+// texture-switch workload share one texture for it), into a 480 x 800 framebuffer object on
+// SDL's offscreen GL ES context. What is left is what the GPU (here Mesa's llvmpipe) needs for
 // those pixels and vertices, plus the few CPU instructions that place the corners.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -151,17 +151,20 @@ struct FloorContext {
     }
 };
 
-GLuint uploadPicture(const Workload& w, int k) {
-    std::vector<uint8_t> px = bench::picturePixels(w.size, k);
+std::vector<uint8_t> premultiplied(int size, int k) {
+    std::vector<uint8_t> px = bench::picturePixels(size, k);
     for (size_t i = 0; i < px.size(); i += 4) {
         for (int c = 0; c < 3; ++c)
             px[i + c] = static_cast<uint8_t>((px[i + c] * px[i + 3] + 127) / 255);
     }
+    return px;
+}
+
+GLuint uploadTexture(int w, int h, const uint8_t* px) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w.size, w.size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 px.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -169,12 +172,38 @@ GLuint uploadPicture(const Workload& w, int k) {
     return t;
 }
 
-void fillQuads(const Workload& w, const std::vector<bench::Motion>& motions, double t,
-               std::vector<Vertex>& out) {
+// Where picture k sits in the texture it is sampled from.
+struct UvRect {
+    float u0, v0, u1, v1;
+};
+
+// The workload's pictures side by side in one texture, two to a row: every quad then comes
+// from the same texture and the frame is one draw call.
+GLuint uploadAtlas(const Workload& w, std::vector<UvRect>& uv) {
+    int cols = w.textures > 1 ? 2 : 1;
+    int rows = (w.textures + cols - 1) / cols;
+    int aw = cols * w.size, ah = rows * w.size;
+    std::vector<uint8_t> atlas(static_cast<size_t>(aw) * ah * 4);
+    uv.clear();
+    for (int k = 0; k < w.textures; ++k) {
+        std::vector<uint8_t> px = premultiplied(w.size, k);
+        int x0 = (k % cols) * w.size, y0 = (k / cols) * w.size;
+        for (int y = 0; y < w.size; ++y)
+            std::copy_n(&px[static_cast<size_t>(y) * w.size * 4], w.size * 4,
+                        &atlas[(static_cast<size_t>(y0 + y) * aw + x0) * 4]);
+        uv.push_back({static_cast<float>(x0) / aw, static_cast<float>(y0) / ah,
+                      static_cast<float>(x0 + w.size) / aw, static_cast<float>(y0 + w.size) / ah});
+    }
+    return uploadTexture(aw, ah, atlas.data());
+}
+
+void fillQuads(const Workload& w, const std::vector<bench::Motion>& motions,
+               const std::vector<UvRect>& uv, double t, std::vector<Vertex>& out) {
     float h = w.size * 0.5f;
     Vertex* v = out.data();
-    for (const bench::Motion& m : motions) {
-        bench::SpriteState s = bench::stateAt(m, t);
+    for (size_t i = 0; i < motions.size(); ++i) {
+        bench::SpriteState s = bench::stateAt(motions[i], t);
+        const UvRect& p = uv[bench::pictureOf(w, static_cast<int>(i))];
         float rad = s.rotation * 3.14159265f / 180.0f;
         float cs = std::cos(rad), sn = std::sin(rad);
         // Clockwise in a y-up space: x' = x cos + y sin, y' = -x sin + y cos.
@@ -184,39 +213,51 @@ void fillQuads(const Workload& w, const std::vector<bench::Motion>& motions, dou
         uint8_t g = static_cast<uint8_t>((s.g * s.a + 127) / 255);
         uint8_t b = static_cast<uint8_t>((s.b * s.a + 127) / 255);
         // Top-left, bottom-left, top-right, bottom-right; picture rows run top-down.
-        v[0] = {s.x - ax + bx, s.y - ay + by, r, g, b, s.a, 0, 0};
-        v[1] = {s.x - ax - bx, s.y - ay - by, r, g, b, s.a, 0, 1};
-        v[2] = {s.x + ax + bx, s.y + ay + by, r, g, b, s.a, 1, 0};
-        v[3] = {s.x + ax - bx, s.y + ay - by, r, g, b, s.a, 1, 1};
+        v[0] = {s.x - ax + bx, s.y - ay + by, r, g, b, s.a, p.u0, p.v0};
+        v[1] = {s.x - ax - bx, s.y - ay - by, r, g, b, s.a, p.u0, p.v1};
+        v[2] = {s.x + ax + bx, s.y + ay + by, r, g, b, s.a, p.u1, p.v0};
+        v[3] = {s.x + ax - bx, s.y + ay - by, r, g, b, s.a, p.u1, p.v1};
         v += 4;
     }
 }
 
-void BM_Frame(benchmark::State& state, const Workload* w) {
+// One texture run at a time: `atlas` puts every picture in one texture and draws the frame
+// in one call (the floor); without it each picture is its own texture and each run of ten
+// its own draw call, as in the peers.
+void drawFrames(benchmark::State& state, const Workload* w, bool atlas) {
     FloorContext& ctx = FloorContext::instance();
     if (!ctx.ok) {
         state.SkipWithError("no GL ES 2.0 context on SDL's offscreen driver");
         return;
     }
     std::vector<GLuint> textures;
-    for (int k = 0; k < w->textures; ++k) textures.push_back(uploadPicture(*w, k));
+    std::vector<UvRect> uv;
+    if (atlas) {
+        textures.push_back(uploadAtlas(*w, uv));
+    } else {
+        for (int k = 0; k < w->textures; ++k) {
+            std::vector<uint8_t> px = premultiplied(w->size, k);
+            textures.push_back(uploadTexture(w->size, w->size, px.data()));
+            uv.push_back({0, 0, 1, 1});
+        }
+    }
     std::vector<bench::Motion> motions = bench::motions(*w);
     std::vector<Vertex> vertices(static_cast<size_t>(w->sprites) * 4);
     double t = 0;
     int drawCalls = 0;
     auto frame = [&] {
         t += bench::kFrameStep;
-        fillQuads(*w, motions, t, vertices);
+        fillQuads(*w, motions, uv, t, vertices);
         glBindFramebuffer(GL_FRAMEBUFFER, ctx.fbo);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                      vertices.data(), GL_STREAM_DRAW);
         drawCalls = 0;
-        int run = w->textures == 1 ? w->sprites : w->run;
+        int run = atlas || w->textures == 1 ? w->sprites : w->run;
         for (int first = 0; first < w->sprites; first += run) {
             int n = std::min(run, w->sprites - first);
-            glBindTexture(GL_TEXTURE_2D, textures[bench::pictureOf(*w, first)]);
+            glBindTexture(GL_TEXTURE_2D, textures[atlas ? 0 : bench::pictureOf(*w, first)]);
             glDrawElements(
                 GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT,
                 reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 6 * sizeof(GLushort)));
@@ -233,9 +274,19 @@ void BM_Frame(benchmark::State& state, const Workload* w) {
     if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error");
 }
 
+void BM_Frame(benchmark::State& state, const Workload* w) {
+    drawFrames(state, w, true);
+}
+void BM_FrameSeparateTextures(benchmark::State& state, const Workload* w) {
+    drawFrames(state, w, false);
+}
+
 BENCHMARK_CAPTURE(BM_Frame, fill, &bench::kFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, vertex, &bench::kVertex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, switch, &bench::kSwitch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameSeparateTextures, switch, &bench::kSwitch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
