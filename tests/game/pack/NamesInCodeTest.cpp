@@ -9,7 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
 #include "flow/MLV_LevelScenes.h"
 #include "flow/MLV_SelectLevelScene.h"
@@ -81,4 +85,26 @@ TEST_F(GameTest, EveryScreenSoFarPlaysWithoutAMissingResource) {
         look("screens-level" + std::to_string(level));
     }
     EXPECT_EQ(harness->missingResources(), 0);
+}
+
+TEST(ArtFolderTest, AFolderOfRealArtReplacesPackFilesByName) {
+    // A "real" gift picture of another size in an art folder laid over the pack.
+    std::string art = fs::temp_directory_path() / ("art-" + std::to_string(::getpid()));
+    fs::create_directories(art);
+    std::vector<uint8_t> px(70 * 30 * 4, 200);
+    engine::Image* image = engine::Image::createWithRawData(px.data(), 70, 30, false);
+    ASSERT_TRUE(image && image->saveToFile(art + "/ui_gift.png", true));
+    {
+        engine::Harness::Options options;
+        options.resourcePaths = {art, CAREKIDS_PACK_DIR};
+        engine::Harness harness(options);
+        ASSERT_TRUE(harness.ok());
+        engine::Sprite* gift = engine::Sprite::create("ui_gift.png");
+        ASSERT_NE(gift, nullptr);
+        EXPECT_EQ(gift->getContentSize(), engine::Size(70, 30));
+        engine::Sprite* other = engine::Sprite::create("ui_gift_1.png");  // still from the pack
+        ASSERT_NE(other, nullptr);
+        EXPECT_NE(other->getContentSize(), engine::Size(70, 30));
+    }
+    fs::remove_all(art);
 }
