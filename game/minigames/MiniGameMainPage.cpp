@@ -1,27 +1,126 @@
 #include "MiniGameMainPage.h"
 
+#include <string>
+
+#include "MiniGameBgLayer.h"
+#include "MiniGameGlobals.h"
+#include "MiniGameOverlayKit.h"
+#include "MiniGameReminder.h"
+#include "app/GameConstants.h"
 #include "app/MiniGameSharedService.h"
-#include "engine/scene/Layer.h"
+#include "app/MiniGameUtil.h"
+#include "app/PNJni.h"
+#include "engine/core/Log.h"
 #include "engine/stage/Director.h"
 
-namespace {
-// The stand-in screen: the back key pops it.
-class HubStandInLayer : public engine::Layer {
-public:
-    static HubStandInLayer* create() { return engine::createAutoreleased<HubStandInLayer>(); }
-    bool init() override {
-        if (!engine::Layer::init()) return false;
-        setKeypadEnabled(true);
-        return true;
-    }
-    const char* className() const override { return "MiniGameHubStandIn"; }
-    void keyBackClicked() override { engine::Director::instance().popScene(); }
-};
-}  // namespace
-
 engine::Scene* MiniGameMainPage::scene(int, bool keepReward) {
-    if (!keepReward) MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
     engine::Scene* scene = engine::Scene::create();
-    if (HubStandInLayer* layer = HubStandInLayer::create()) scene->addChild(layer);
+    if (!scene) return nullptr;
+    if (MiniGameBgLayer* bg =
+            MiniGameBgLayer::layerWithFile(MiniGameUtil::getUICommonPath("bg.png")))
+        scene->addChild(bg, 0);
+    if (!keepReward) MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
+    MiniGameMainPage* page = create();
+    if (!page) {
+        ENGINE_WARN("MiniGameMainPage: the hub could not be built");
+        return scene;  // the background alone; the back key still asks to exit
+    }
+    scene->addChild(page, 1);
+    page->setCellCount(kCellCount);
+    scene->addChild(page->getTopLayer(), 4);
+    page->releaseTopLayer();
     return scene;
+}
+
+MiniGameMainPage* MiniGameMainPage::create() {
+    return engine::createAutoreleased<MiniGameMainPage>();
+}
+
+bool MiniGameMainPage::init() {
+    if (!MiniGameBaseLayer::init()) return false;
+    pageSize_ = kMiniGameSizeDevice;
+    topLayer_ = engine::Layer::create();
+    if (!topLayer_) return false;
+    MiniGameUtil::scaleLayerToMiddleTop(topLayer_.get(), pageSize_);
+
+    engine::Sprite* bar = minigamekit::topBar("bar1.png");
+    if (!bar) return false;
+    engine::Size b = bar->getContentSize();
+    bool keyRun = MiniGameSharedService::getGameInstance()->getCurrentPropInfo() != nullptr;
+    if (engine::Sprite* title = minigamekit::uiSprite(keyRun ? "hua1.png" : "hua2.png")) {
+        title->setAnchorPoint({0, 0.5f});
+        title->setPosition(0, b.height * 0.65f);
+        bar->addChild(title);
+    }
+    engine::ImageMenuItem* close = minigamekit::uiButton(
+        "x1.png", "x2.png", engine::MenuItem::bind(this, &MiniGameMainPage::closeMainPage));
+    if (!close) return false;  // no way back from the hub
+    engine::Size c = close->getContentSize();
+    close->setPosition(b.width - c.width / 2, c.height * 0.85f);
+    minigamekit::menuAtOrigin(bar, {close});
+    topLayer_->addChild(bar, 5);
+
+    scheduleUpdate();
+    setTouchEnabled(true);
+    return true;
+}
+
+void MiniGameMainPage::update(float) {
+    if (gridBuilt_) return;
+    gridBuilt_ = true;
+    MiniGameScrollView::showPopupScrollViewWithDelegate(this);
+}
+
+int MiniGameMainPage::numberOfCellInScrollView(MiniGameScrollView*) {
+    return cellCount_;
+}
+
+int MiniGameMainPage::numberOfCellInARow(MiniGameScrollView*) {
+    return 2;
+}
+
+engine::Size MiniGameMainPage::sizeOfCellInScrollView(MiniGameScrollView*) {
+    return {152, 152};
+}
+
+engine::MenuItem* MiniGameMainPage::itemInScrollViewAtIndex(MiniGameScrollView*, int index) {
+    engine::ImageMenuItem* item = minigamekit::uiButton(
+        "gbar1.png", "gbar2.png",
+        engine::MenuItem::bind(this, &MiniGameMainPage::selectCellInScrollItemMenuCallFunc));
+    if (!item) return nullptr;
+    item->setTag(index + 1);
+    if (engine::Sprite* picture =
+            minigamekit::uiSprite("game" + std::to_string(index + 1) + ".png")) {
+        engine::Size s = item->getContentSize();
+        picture->setPosition(s.width / 2, s.height / 2);
+        item->addChild(picture);
+    }
+    return item;
+}
+
+void MiniGameMainPage::selectCellInScrollItemMenuCallFunc(engine::Ref* cell) {
+    auto* item = dynamic_cast<engine::Node*>(cell);
+    if (!item) return;
+    int id = item->getTag();
+    if (id < 1 || id > 9) return;
+    minigamekit::playEffect("button.wav");
+    globle_GameId = id;
+    targetScore = target[id - 1];
+    engine::Scene* reminder = MiniGameReminder::scene(id);
+    if (!reminder) {
+        ENGINE_WARN("MiniGameMainPage: no instruction screen for game %d", id);
+        return;
+    }
+    engine::Director::instance().pushScene(reminder);
+}
+
+void MiniGameMainPage::closeMainPage(engine::Ref* sender) {
+    if (auto* item = dynamic_cast<engine::MenuItem*>(sender)) item->setEnabled(false);
+    minigamekit::playEffect("button.wav");
+    scheduleOnce(&MiniGameMainPage::goBack, kCloseDelay);
+}
+
+void MiniGameMainPage::goBack(float) {
+    engine::Director::instance().popScene();
+    endFlurryTimedEventJNI("MiniGames");
 }

@@ -31,7 +31,7 @@ public:
     engine::Sprite* getPanel() const { return panel_; }
 
 private:
-    void buildPanel();
+    bool buildPanel();
 
     int gameId_ = 0;
     int score_ = 0;

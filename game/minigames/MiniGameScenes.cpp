@@ -1,6 +1,9 @@
 #include "MiniGameScenes.h"
 
-MiniGameSceneFactory miniGameSceneFactory(int gameId) {
+namespace {
+MiniGameSceneFactory standIns[9] = {};
+
+MiniGameSceneFactory tableFactory(int gameId) {
     // 1 sorting, 2 find the difference, 3 whack-a-ghost, 4 fly swatting, 5 jump, 6 bird
     // flight, 7 brick breaker, 8 catch, 9 fishing: one line each as the games are built.
     switch (gameId) {
@@ -8,8 +11,22 @@ MiniGameSceneFactory miniGameSceneFactory(int gameId) {
             return nullptr;
     }
 }
+}  // namespace
+
+MiniGameSceneFactory miniGameSceneFactory(int gameId) {
+    if (gameId < 1 || gameId > 9) return nullptr;
+    if (standIns[gameId - 1]) return standIns[gameId - 1];
+    return tableFactory(gameId);
+}
 
 engine::Scene* createMiniGameScene(int gameId) {
     MiniGameSceneFactory factory = miniGameSceneFactory(gameId);
     return factory ? factory() : nullptr;
+}
+
+MiniGameSceneFactory setMiniGameSceneFactory(int gameId, MiniGameSceneFactory factory) {
+    if (gameId < 1 || gameId > 9) return nullptr;
+    MiniGameSceneFactory before = standIns[gameId - 1];
+    standIns[gameId - 1] = factory;
+    return before;
 }

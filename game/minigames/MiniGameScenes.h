@@ -13,3 +13,7 @@ MiniGameSceneFactory miniGameSceneFactory(int gameId);
 
 // A fresh scene of the game, or null (nothing logged for a game not built yet).
 engine::Scene* createMiniGameScene(int gameId);
+
+// Stands another factory in for game id 1-9 (null gives the table's own back); returns the one
+// that stood before. For tests and tools that play a game the table does not have yet.
+MiniGameSceneFactory setMiniGameSceneFactory(int gameId, MiniGameSceneFactory factory);

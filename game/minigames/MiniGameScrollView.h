@@ -17,9 +17,11 @@ public:
     virtual engine::MenuItem* itemInScrollViewAtIndex(MiniGameScrollView* view, int index) = 0;
 };
 
-// A vertical grid of menu-item cells that scrolls when it does not fit. A drag of more than
-// 5 points disables the cells until the finger lifts, so scrolling never picks a cell; a tap
-// reaches them.
+// A vertical grid of menu-item cells that scrolls when it does not fit. While a finger is down,
+// moving the content more than 5 points (between two scroll callbacks, or in all since the
+// finger went down) disables the cells until it lifts, so scrolling never picks a cell; a tap
+// reaches them. Motion after the finger lifts (gliding, springing back) and reloadData's own
+// offset change leave the cells alone.
 class MiniGameScrollView : public engine::ScrollView, public engine::ScrollViewDelegate {
 public:
     static constexpr int kTouchPriority = -129;
@@ -63,6 +65,6 @@ private:
     engine::Menu* cellMenu_ = nullptr;  // in the container while it lives
     engine::RefArray<engine::MenuItem> cells_;
     float lastOffsetY_ = 0;
+    float touchStartOffsetY_ = 0;  // where the content was when the finger went down
     bool scrollEnabled_ = true;
-    bool fingerDown_ = false;
 };

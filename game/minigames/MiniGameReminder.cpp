@@ -1,0 +1,90 @@
+#include "MiniGameReminder.h"
+
+#include <cstdio>
+
+#include "MiniGameBgLayer.h"
+#include "MiniGameOverlayKit.h"
+#include "MiniGameScenes.h"
+#include "app/GameConstants.h"
+#include "app/MiniGameUtil.h"
+#include "engine/core/Log.h"
+#include "engine/stage/Director.h"
+
+namespace {
+std::string numbered(const char* format, int id) {
+    char name[32];
+    std::snprintf(name, sizeof name, format, id);
+    return name;
+}
+}  // namespace
+
+engine::Scene* MiniGameReminder::scene(int gameId) {
+    engine::Scene* scene = engine::Scene::create();
+    MiniGameReminder* layer = create(gameId);
+    if (!scene || !layer) return nullptr;
+    if (MiniGameBgLayer* bg =
+            MiniGameBgLayer::layerWithFile(MiniGameUtil::getUICommonPath("tcbj.jpg")))
+        scene->addChild(bg, 0);
+    scene->addChild(layer, 1);
+    scene->addChild(layer->topLayer_.get(), 20);
+    layer->topLayer_.reset();
+    return scene;
+}
+
+MiniGameReminder* MiniGameReminder::create(int gameId) {
+    return engine::createAutoreleased<MiniGameReminder>(gameId);
+}
+
+bool MiniGameReminder::init(int gameId) {
+    if (!MiniGameBaseLayer::init()) return false;
+    gameId_ = gameId;
+    topLayer_ = engine::Layer::create();
+    if (!topLayer_) return false;
+    MiniGameUtil::scaleLayerToLeftTop(topLayer_.get(), kMiniGameSizeDevice);
+    const float W = kMiniGameSizeDevice.width, H = kMiniGameSizeDevice.height;
+
+    if (engine::Sprite* bar = minigamekit::topBar("bar1.png")) topLayer_->addChild(bar);
+    if (engine::Sprite* title = minigamekit::uiSprite(numbered("name%d.png", gameId))) {
+        title->setPosition(W / 2, H - title->getContentSize().height / 2);
+        topLayer_->addChild(title);
+    }
+    if (engine::Sprite* remind = minigamekit::uiSprite(numbered("remind%d.png", gameId))) {
+        remind->setPosition(W / 2, H / 2);
+        topLayer_->addChild(remind);
+    }
+
+    engine::ImageMenuItem* close = minigamekit::uiButton(
+        "x1.png", "x2.png", engine::MenuItem::bind(this, &MiniGameReminder::closeLayer));
+    engine::ImageMenuItem* start = minigamekit::uiButton(
+        "start.png", "start1.png", engine::MenuItem::bind(this, &MiniGameReminder::closeReminder));
+    if (!close || !start) return false;  // no way on or back
+    engine::Size c = close->getContentSize();
+    close->setPosition(c.width / 2, H - c.height / 2);
+    start->setPosition(W - c.width / 2, H - c.height / 2);
+    minigamekit::menuAtOrigin(topLayer_.get(), {close, start});
+    return true;
+}
+
+void MiniGameReminder::closeReminder(engine::Ref* sender) {
+    // A game not built yet has no scene: its start button stays inert until it lands.
+    if (!miniGameSceneFactory(gameId_)) return;
+    if (auto* item = dynamic_cast<engine::MenuItem*>(sender)) item->setEnabled(false);
+    minigamekit::playEffect("button.wav");
+    scheduleOnce(&MiniGameReminder::closeScene, 0.5f);
+}
+
+void MiniGameReminder::closeScene(float) {
+    engine::Scene* game = createMiniGameScene(gameId_);
+    if (!game) {
+        ENGINE_WARN("MiniGameReminder: game %d could not be built", gameId_);
+        return;
+    }
+    engine::Director::instance().replaceScene(game);
+}
+
+void MiniGameReminder::closeLayer(engine::Ref* sender) {
+    // A second tap before the switch would pop the hub as well.
+    if (auto* item = dynamic_cast<engine::MenuItem*>(sender)) item->setEnabled(false);
+    minigamekit::playEffect("button.wav");
+    engine::Director::instance().popScene();
+}

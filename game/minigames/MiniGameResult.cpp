@@ -1,0 +1,125 @@
+#include "MiniGameResult.h"
+
+#include "MiniGameGlobals.h"
+#include "MiniGameImageLabelSprite.h"
+#include "MiniGameOverlayKit.h"
+#include "app/GameConstants.h"
+#include "app/MiniGameSharedService.h"
+#include "app/MiniGameUtil.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Log.h"
+#include "engine/core/RefPtr.h"
+#include "engine/stage/Director.h"
+#if __has_include("minigames/MiniGameBoxScene.h")
+#include "minigames/MiniGameBoxScene.h"
+#define MINIGAME_HAS_BOX_SCENE 1
+#endif
+
+namespace {
+MiniGameImageLabelSprite* numberLabel(const std::string& family, int value) {
+    MiniGameImageLabelSprite* label = MiniGameImageLabelSprite::node();
+    if (!label) return nullptr;
+    for (int d = 0; d <= 9; ++d) {
+        std::string digit = std::to_string(d);
+        label->mapTextWithImageName(digit, MiniGameUtil::getUICommonPath(family + digit + ".png"));
+    }
+    label->setTextWithSpace(std::to_string(value), 0, kMiniGameImageLabelSpriteFile,
+                            kMiniGameImageLabelSpriteAlignCenter);
+    return label;
+}
+}  // namespace
+
+engine::Node* MiniGameResult::scene(int score, int coins, int best) {
+    return create(score, coins, best);
+}
+
+MiniGameResult* MiniGameResult::create(int score, int coins, int best) {
+    return engine::createAutoreleased<MiniGameResult>(score, coins, best);
+}
+
+bool MiniGameResult::init(int score, int coins, int best) {
+    if (!engine::Layer::init()) return false;
+    gameId_ = globle_GameId;
+    score_ = score;
+    coins_ = coins;
+    best_ = best;
+    success_ = score >= targetScore;
+    if (MiniGamePropInfo* info = MiniGameSharedService::getGameInstance()->getCurrentPropInfo()) {
+        keyRun_ = true;
+        boxCount_ = info->getBoxNum();
+    }
+
+    pop_ = minigamekit::dimmedPopLayer();
+    if (!pop_) return false;
+    addChild(pop_);
+    panel_ = minigamekit::uiSprite("resultBar.png");
+    if (!panel_) return false;
+    panel_->setPosition(kMiniGameSizeDevice.width / 2, kMiniGameSizeDevice.height / 2);
+    pop_->addChild(panel_);
+    if (!buildPanel()) return false;
+    panel_->setScale(0.3f);
+    panel_->runAction(engine::ScaleTo::create(0.3f, 1));
+    scheduleUpdate();
+
+    // The round's coins go to the total once, now that the round is over.
+    upLoadData();
+    return true;
+}
+
+bool MiniGameResult::buildPanel() {
+    engine::Size p = panel_->getContentSize();
+    auto place = [&](engine::Node* node, float fx, float fy) {
+        if (!node) return;  // a missing picture only logs
+        node->setPosition(p.width * fx, p.height * fy);
+        panel_->addChild(node);
+    };
+    if (keyRun_)
+        place(minigamekit::uiSprite(success_ ? "success.png" : "failed.png"), 0.5f, 0.825f);
+    place(minigamekit::uiSprite("score.png"), 0.5f, 0.7f);
+    const char* family = !keyRun_ ? "whiteNumber_" : success_ ? "greenNumber_" : "redNumber_";
+    place(numberLabel(family, score_), 0.5f, 0.56f);
+    place(minigamekit::uiSprite(keyRun_ ? "targetscore.png" : "hs.png"), 0.5f, 0.5f);
+    place(numberLabel("whiteNumber_", keyRun_ ? targetScore : best_), 0.5f, 0.37f);
+
+    engine::ImageMenuItem* done = minigamekit::uiButton(
+        "done1.png", "done2.png", engine::MenuItem::bind(this, &MiniGameResult::Quit));
+    if (!done) return false;  // the child could never leave
+    done->setPosition(p.width * 0.5f, p.height * 0.23f);
+    minigamekit::menuAtOrigin(panel_, {done});
+    return true;
+}
+
+void MiniGameResult::update(float) {
+    ++counter_;
+    if (!ready_ && counter_ == kReadyCount) {
+        counter_ = kReadyCount - 1;
+        ready_ = true;
+    }
+}
+
+void MiniGameResult::upLoadData() {
+    if (coins_ <= 0) return;
+    MiniGameUtil::setTotalCoins(MiniGameUtil::getTotalCoins() + coins_);
+}
+
+void MiniGameResult::Quit(engine::Ref*) {
+    if (done_ || !ready_ || counter_ < kReadyCount + 1) return;
+    done_ = true;
+    minigamekit::playEffect("button.wav");
+    engine::Director& director = engine::Director::instance();
+    if (keyRun_ && success_) {
+#ifdef MINIGAME_HAS_BOX_SCENE
+        engine::Node* boxes = MiniGameBoxScene::scene(boxCount_);
+        engine::Scene* running = director.getRunningScene();
+        if (boxes && running) {
+            running->addChild(boxes, 10);
+            removeFromParentAndCleanup(true);
+            return;
+        }
+        ENGINE_WARN("MiniGameResult: the key boxes could not be shown");
+#else
+        ENGINE_WARN("MiniGameResult: the key boxes are not built yet");
+#endif
+    }
+    director.popScene();
+}

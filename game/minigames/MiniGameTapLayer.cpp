@@ -1,0 +1,49 @@
+#include "MiniGameTapLayer.h"
+
+#include "MiniGameOverlayKit.h"
+#include "app/GameConstants.h"
+#include "app/MiniGameUtil.h"
+#include "engine/actions/Actions.h"
+#include "engine/actions/Animate.h"
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Animation.h"
+
+engine::Node* MiniGameTapLayer::scene(MiniGameTapLayerFinishedDelegate* delegate) {
+    return create(delegate);
+}
+
+MiniGameTapLayer* MiniGameTapLayer::create(MiniGameTapLayerFinishedDelegate* delegate) {
+    return engine::createAutoreleased<MiniGameTapLayer>(delegate);
+}
+
+bool MiniGameTapLayer::init(MiniGameTapLayerFinishedDelegate* delegate) {
+    if (!engine::Layer::init()) return false;
+    delegate_ = delegate;
+    pop_ = minigamekit::popLayer();
+    if (!pop_) return false;
+    pop_->setColor({0, 0, 0});
+    pop_->setOpacity(128);
+    addChild(pop_);
+    if (engine::Sprite* finger = minigamekit::uiSprite("shouzhi1.png")) {
+        finger->setPosition(kMiniGameSizeDevice.width / 2, kMiniGameSizeDevice.height / 2);
+        engine::Animation* animation = engine::Animation::create();
+        if (animation &&
+            animation->addSpriteFrameWithFileName(MiniGameUtil::getUICommonPath("shouzhi1.png")) &&
+            animation->addSpriteFrameWithFileName(MiniGameUtil::getUICommonPath("shouzhi2.png"))) {
+            animation->setDelayPerUnit(0.1f);
+            finger->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
+        }
+        pop_->addChild(finger);
+    }
+    scheduleUpdate();
+    return true;
+}
+
+void MiniGameTapLayer::update(float) {
+    if (done_ || !pop_->getTouched()) return;
+    done_ = true;
+    engine::RefPtr<MiniGameTapLayer> self(this);
+    MiniGameTapLayerFinishedDelegate* delegate = delegate_;
+    removeFromParentAndCleanup(true);
+    if (delegate) delegate->goStart();
+}

@@ -1,0 +1,342 @@
+#include <string>
+
+#include "MiniGameFixture.h"
+#include "app/GameKeys.h"
+#include "minigames/MiniGameMainPage.h"
+#include "minigames/MiniGamePause.h"
+#include "minigames/MiniGameReminder.h"
+#include "minigames/MiniGameTapLayer.h"
+
+namespace {
+
+// A scene with a button beneath the overlays, to see whether a touch gets through.
+class Probe : public MiniGameTapLayerFinishedDelegate,
+              public MiniGameCountDownFinishedDelegate,
+              public MiniGameGameOverDelegate {
+public:
+    void goStart() override { ++starts; }
+    void ToResult() override { ++results; }
+    int starts = 0;
+    int results = 0;
+};
+
+class OverlayTest : public MiniGameTest {
+protected:
+    // A scene holding one full-window button beneath whatever overlay the test adds.
+    engine::Scene* sceneWithButton() {
+        engine::Scene* scene = engine::Scene::create();
+        auto* item = engine::ImageMenuItem::create("MiniGames/UICommon/gamebg.png", "",
+                                                   [this](engine::Ref*) { ++buttonTaps; });
+        item->setPosition(160, 240);
+        scene->addChild(engine::Menu::createWithItem(item), 0);
+        return scene;
+    }
+    // The hub, then the fake game over it, as a cell and the start button would leave them.
+    FakeMiniGame* openGame() {
+        show(MiniGameMainPage::scene(4, false));
+        globle_GameId = FakeMiniGame::kId;
+        targetScore = target[FakeMiniGame::kId - 1];
+        push(FakeMiniGame::scene());
+        return find<FakeMiniGame>("FakeMiniGame");
+    }
+    MiniGameResult* result() const { return find<MiniGameResult>("MiniGameResult"); }
+    // Plays the fake game to its end with `score` and presses OK on the game-over panel.
+    void playToResult(int score) {
+        FakeMiniGame* game = openGame();
+        ASSERT_NE(game, nullptr);
+        wait(4.1);  // the count-down
+        ASSERT_TRUE(game->playing);
+        game->score = score;
+        wait(FakeMiniGame::kSeconds + 0.1);
+        ASSERT_FALSE(game->playing);
+        wait(1.1);  // the panel has grown
+        tapButton("ok1.png");
+        ASSERT_EQ(game->results, 1);
+        ASSERT_NE(result(), nullptr);
+    }
+
+    Probe probe;
+    int buttonTaps = 0;
+};
+
+TEST_F(OverlayTest, CountDownSwallowsTouchesForFourSecondsThenStartsOnce) {
+    engine::Scene* scene = sceneWithButton();
+    scene->addChild(MiniGameCountDownLayer::scene(&probe), 10);
+    show(scene);
+    auto* countDown = find<MiniGameCountDownLayer>("MiniGameCountDownLayer");
+    ASSERT_NE(countDown, nullptr);
+    look("minigames_countdown");
+    EXPECT_FLOAT_EQ(countDown->getNumberSprite()->getScale(), 0.5f);
+    engine::Size size = countDown->getNumberSprite()->getContentSize();
+
+    // Half-way through each second: the picture of that step, the same size throughout.
+    const char* pictures[] = {"daojishi_3.png", "daojishi_2.png", "daojishi_1.png", "GO.png"};
+    wait(0.5);
+    for (int step = 0; step < 4; ++step) {
+        EXPECT_EQ(countDown->getStep(), step);
+        EXPECT_EQ(picture(countDown->getNumberSprite()), pictures[step]);
+        EXPECT_EQ(countDown->getNumberSprite()->getContentSize(), size);
+        harness->tap({160, 100});  // two frames
+        wait(step < 3 ? 1.0 - 2 / 60.0 : 0.4);
+    }
+    EXPECT_EQ(effects("Common_countdown.mp3"), 3);
+    EXPECT_EQ(effects("Common_countdown_go.mp3"), 1);
+    EXPECT_EQ(buttonTaps, 0);
+    EXPECT_EQ(probe.starts, 0);
+    wait(0.1);  // 4 s in all
+    EXPECT_EQ(probe.starts, 1);
+    EXPECT_EQ(harness->findByClass("MiniGameCountDownLayer"), nullptr);
+    harness->tap({160, 100});
+    EXPECT_EQ(buttonTaps, 1);
+    wait(1);
+    EXPECT_EQ(probe.starts, 1);
+}
+
+TEST_F(OverlayTest, TapLayerStartsOnTheFirstTouchOnly) {
+    engine::Scene* scene = sceneWithButton();
+    scene->addChild(MiniGameTapLayer::scene(&probe), 10);
+    show(scene);
+    wait(1);
+    EXPECT_EQ(probe.starts, 0);
+    harness->tap({160, 100});
+    harness->advanceFrames(1);
+    EXPECT_EQ(probe.starts, 1);
+    EXPECT_EQ(buttonTaps, 0);  // that touch was the tap layer's
+    EXPECT_EQ(harness->findByClass("MiniGameTapLayer"), nullptr);
+    harness->tap({160, 100});
+    EXPECT_EQ(probe.starts, 1);
+    EXPECT_EQ(buttonTaps, 1);
+}
+
+TEST_F(OverlayTest, GameOverAsksForTheInterstitialAndOkLeadsToTheResultOnce) {
+    engine::Scene* scene = sceneWithButton();
+    scene->addChild(MiniGameGameOver::scene(&probe), 10);
+    show(scene);
+    auto* over = find<MiniGameGameOver>("MiniGameGameOver");
+    ASSERT_NE(over, nullptr);
+    wait(0.4);
+    EXPECT_EQ(hostCalls("showADInterstritial"), 0u);
+    wait(0.2);
+    EXPECT_EQ(hostCalls("showADInterstritial"), 1u);
+    wait(0.5);  // 0.7 s delay and 0.3 s growth
+    EXPECT_FLOAT_EQ(over->getPanel()->getScale(), 1);
+    harness->tap({20, 20});  // beside the panel: swallowed by the dimmer
+    EXPECT_EQ(buttonTaps, 0);
+    tapButton("ok1.png");
+    EXPECT_EQ(probe.results, 1);
+    EXPECT_EQ(harness->findByClass("MiniGameGameOver"), nullptr);
+    wait(1);
+    EXPECT_EQ(hostCalls("showADInterstritial"), 1u);
+}
+
+TEST_F(OverlayTest, ResultDoneAnswersFromThe32ndFrameAndLeadsBackToTheHub) {
+    ASSERT_NO_FATAL_FAILURE(playToResult(30));
+    MiniGameResult* r = result();
+    look("minigames_result_free");
+    EXPECT_FALSE(r->isSuccess());
+    EXPECT_EQ(r->getScore(), 30);
+    EXPECT_EQ(r->getGameId(), FakeMiniGame::kId);
+    ASSERT_EQ(stackDepth(), 2u);
+    // The panel appeared on the frame of the tap; tapping takes two frames, the first of which
+    // is the touch going down.
+    for (int frame = 0; frame < 29; frame += 2) {
+        EXPECT_FALSE(r->isReady() && r->getFrameCounter() >= 31) << frame;
+        tapButton("done1.png");
+        ASSERT_EQ(stackDepth(), 2u) << "answered early, frame " << frame;
+    }
+    harness->advanceFrames(2);
+    EXPECT_TRUE(r->isReady());
+    tapButton("done1.png");
+    EXPECT_EQ(stackDepth(), 1u);
+    EXPECT_EQ(screen(), "MiniGameMainPage");
+}
+
+TEST_F(OverlayTest, ResultFrameCounterSettlesAt29AndReadiesOnce) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(MiniGameResult::scene(1, 0, 1), 10);
+    show(scene);
+    MiniGameResult* r = result();
+    ASSERT_NE(r, nullptr);
+    // It counts from the frame after the one that showed it.
+    harness->advanceFrames(29);
+    EXPECT_FALSE(r->isReady());
+    EXPECT_EQ(r->getFrameCounter(), 29);
+    harness->advanceFrames(1);
+    EXPECT_TRUE(r->isReady());
+    EXPECT_EQ(r->getFrameCounter(), 29);
+    harness->advanceFrames(2);
+    EXPECT_EQ(r->getFrameCounter(), 31);
+    harness->advanceFrames(10);
+    EXPECT_EQ(r->getFrameCounter(), 41);  // it drops only the first time
+}
+
+TEST_F(OverlayTest, ResultPanelShowsTargetInAKeyRunAndBestInFreePlay) {
+    struct Case {
+        bool keyRun;
+        int score;
+        bool success;
+        const char* banner;  // null: none
+        const char* scoreGlyph;
+        const char* secondTitle;
+        const char* secondText;
+    };
+    const Case cases[] = {
+        {false, 30, false, nullptr, "whiteNumber_3.png", "hs.png", "90"},
+        {true, 72, true, "success.png", "greenNumber_7.png", "targetscore.png", "72"},
+        {true, 71, false, "failed.png", "redNumber_7.png", "targetscore.png", "72"},
+    };
+    for (const Case& c : cases) {
+        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
+        if (c.keyRun) keyRun();
+        globle_GameId = 1;
+        targetScore = 72;
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(MiniGameResult::scene(c.score, 0, 90), 10);
+        show(scene);
+        MiniGameResult* r = result();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->isSuccess(), c.success) << c.score;
+        EXPECT_EQ(button("success.png") != nullptr,
+                  c.banner && std::string(c.banner) == "success.png");
+        EXPECT_EQ(button("failed.png") != nullptr,
+                  c.banner && std::string(c.banner) == "failed.png");
+        EXPECT_NE(button(c.scoreGlyph), nullptr) << c.scoreGlyph;
+        EXPECT_NE(button(c.secondTitle), nullptr) << c.secondTitle;
+        // The second label: its glyphs spell the target or the best.
+        auto labels = harness->findAllByClass("MiniGameImageLabelSprite");
+        ASSERT_EQ(labels.size(), 2u);
+        EXPECT_EQ(static_cast<MiniGameImageLabelSprite*>(labels[1])->getText(), c.secondText);
+        if (c.keyRun && c.success) look("minigames_result_key");
+    }
+}
+
+TEST_F(OverlayTest, ResultCreditsTheRoundsCoinsOnce) {
+    store().setIntegerForKey(GameKeys::kGameCoin, 5);
+    store().flush();
+    ASSERT_NO_FATAL_FAILURE(playToResult(30));  // sorting: 30 x 0.4 = 12 coins
+    EXPECT_EQ(result()->getCoins(), 12);
+    EXPECT_EQ(onDisk(GameKeys::kGameCoin), 17);
+    wait(1);
+    tapButton("done1.png");
+    EXPECT_EQ(onDisk(GameKeys::kGameCoin), 17);
+}
+
+TEST_F(OverlayTest, BestScoreIsKeptAcrossRoundsAndShownInFreePlay) {
+    ASSERT_NO_FATAL_FAILURE(playToResult(30));
+    EXPECT_EQ(result()->getBest(), 30);
+    EXPECT_EQ(onDisk(GameKeys::kSortHighScore), 30);
+    wait(1);
+    tapButton("done1.png");
+    harness->advanceFrames(1);
+    globle_GameId = FakeMiniGame::kId;
+    push(FakeMiniGame::scene());
+    FakeMiniGame* game = find<FakeMiniGame>("FakeMiniGame");
+    wait(4.1);
+    game->score = 20;
+    wait(FakeMiniGame::kSeconds + 1.2);
+    tapButton("ok1.png");
+    EXPECT_EQ(result()->getBest(), 30);
+    EXPECT_EQ(onDisk(GameKeys::kSortHighScore), 30);
+}
+
+TEST_F(OverlayTest, PauseFreezesTheGameAndResumeReturnsToIt) {
+    FakeMiniGame* game = openGame();
+    ASSERT_NE(game, nullptr);
+    wait(4.1);
+    int frames = game->frames;
+    tapButton("pause1.png");
+    harness->advanceFrames(1);
+    EXPECT_EQ(screen(), "MiniGamePause");
+    EXPECT_EQ(stackDepth(), 3u);
+    look("minigames_pause");
+    wait(1);
+    EXPECT_LE(game->frames, frames + 2);  // frozen while paused
+    tapButton("pausets3.png");
+    tapButton("pausets3.png");  // disabled by the first tap
+    wait(0.6);
+    EXPECT_EQ(stackDepth(), 2u);
+    EXPECT_EQ(screen(), "FakeMiniGame");
+    wait(0.5);
+    EXPECT_GT(game->frames, frames + 20);
+    auto* display = find<MiniGameCommomBgLayer>("MiniGameCommomBgLayer");
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->getIsPause());
+}
+
+TEST_F(OverlayTest, PauseRestartStartsAFreshRoundOfTheSameGame) {
+    FakeMiniGame* game = openGame();
+    ASSERT_NE(game, nullptr);
+    wait(4.1);
+    game->score = 40;
+    wait(1.5);
+    globle_GameId = 9;  // the pause screen keeps the id it was opened with
+    globle_GameId = FakeMiniGame::kId;
+    tapButton("pause1.png");
+    harness->advanceFrames(1);
+    ASSERT_EQ(screen(), "MiniGamePause");
+    tapButton("re1.png");
+    harness->advanceFrames(1);
+    EXPECT_EQ(stackDepth(), 2u);
+    EXPECT_EQ(FakeMiniGame::builtCount, 2);
+    FakeMiniGame* fresh = find<FakeMiniGame>("FakeMiniGame");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, game);
+    EXPECT_EQ(fresh->score, 0);
+    EXPECT_EQ(fresh->time, FakeMiniGame::kSeconds);
+    EXPECT_NE(harness->findByClass("MiniGameCountDownLayer"), nullptr);
+    EXPECT_EQ(std::string(engine::Director::instance().sceneAt(0)->getChildren()[1]->className()),
+              "MiniGameMainPage");
+    wait(4.1);
+    EXPECT_EQ(fresh->starts, 1);
+}
+
+TEST_F(OverlayTest, PauseQuitReturnsToTheHubAndTheGameStopsForGood) {
+    FakeMiniGame* game = openGame();
+    ASSERT_NE(game, nullptr);
+    wait(4.1);
+    tapButton("pause1.png");
+    harness->advanceFrames(1);
+    tapButton("quit1.png");
+    harness->advanceFrames(1);
+    EXPECT_EQ(stackDepth(), 1u);
+    EXPECT_EQ(screen(), "MiniGameMainPage");
+    EXPECT_EQ(effects("button.wav"), 2);
+    wait(0.1);
+    harness->tap({160, 240});  // nothing of the quit game hears it
+    wait(5);
+    EXPECT_EQ(screen(), "MiniGameMainPage");
+}
+
+TEST_F(OverlayTest, ReminderShowsTheGameAndStartReplacesItAfterHalfASecond) {
+    show(MiniGameMainPage::scene(4, false));
+    push(MiniGameReminder::scene(FakeMiniGame::kId));
+    look("minigames_reminder");
+    EXPECT_NE(button("name1.png"), nullptr);
+    EXPECT_NE(button("remind1.png"), nullptr);
+    tapButton("start.png");
+    tapButton("start.png");
+    wait(0.4);
+    EXPECT_EQ(screen(), "MiniGameReminder");
+    wait(0.2);
+    EXPECT_EQ(screen(), "FakeMiniGame");
+    EXPECT_EQ(stackDepth(), 2u);
+    EXPECT_EQ(FakeMiniGame::builtCount, 1);
+}
+
+TEST_F(OverlayTest, ReminderOfAGameNotBuiltKeepsItsStartInertAndCloseGoesBack) {
+    show(MiniGameMainPage::scene(4, false));
+    int notBuilt = 0;
+    for (int id = 1; id <= 9 && !notBuilt; ++id)
+        if (!miniGameSceneFactory(id)) notBuilt = id;
+    if (!notBuilt) GTEST_SKIP() << "every game is built";
+    push(MiniGameReminder::scene(notBuilt));
+    tapButton("start.png");
+    wait(1);
+    EXPECT_EQ(screen(), "MiniGameReminder");
+    tapButton("x1.png");
+    harness->advanceFrames(1);
+    EXPECT_EQ(screen(), "MiniGameMainPage");
+    EXPECT_EQ(stackDepth(), 1u);
+}
+
+}  // namespace
