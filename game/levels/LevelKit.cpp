@@ -1,0 +1,95 @@
+#include "LevelKit.h"
+
+#include <memory>
+
+#include "engine/actions/Actions.h"
+#include "engine/actions/Animate.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/scene/Animation.h"
+#include "kit/KVTouchableSprite.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kFrameHeight = 480;  // the levels' fixed 320 x 480 frame
+constexpr float kPulseStep = 0.3f;
+constexpr float kFlapDelay = 0.2f;
+constexpr int kSparkleZ = 11;
+
+struct BalloonSpec {
+    const char* picture;
+    const char* flap;  // the second frame of its flapping
+    float x;
+    float delay;
+    float rise;
+};
+// Left to right across the 320-point frame; balloon 3 is the first to reach the top.
+constexpr BalloonSpec kBalloons[] = {
+    {"ui_qiqiu_1.png", "ui_qiqiu_2.png", 0.14f * 320, 0.5f, 1.5f},
+    {"ui_qiqiu_3.png", "ui_qiqiu_4.png", 0.35f * 320, 0.7f, 1.3f},
+    {"ui_qiqiu_5.png", "ui_qiqiu_6.png", 0.6f * 320, 0.4f, 1.4f},
+    {"ui_qiqiu_7.png", "ui_qiqiu_8.png", 0.86f * 320, 0.6f, 1.5f},
+};
+
+FiniteTimeAction* pulseAction(const ToolPulse& pulse) {
+    std::vector<FiniteTimeAction*> steps{ScaleTo::create(kPulseStep, pulse.up)};
+    if (pulse.pause > 0) steps.push_back(DelayTime::create(pulse.pause));
+    steps.push_back(ScaleTo::create(kPulseStep, pulse.down));
+    Sequence* once = Sequence::create(steps);
+    if (pulse.times == 0) return RepeatForever::create(once);
+    return Repeat::create(once, pulse.times);
+}
+}  // namespace
+
+void handOverTool(KVTouchableSprite* tool, ToolPulse pulse, Vec2 sparkleAt, bool enableTouch) {
+    if (!tool) {
+        ENGINE_WARN("handOverTool: no tool to hand over");
+        return;
+    }
+    if (enableTouch) tool->setTouchEnabled(true);
+    tool->setColor(Color3B(255, 255, 255));
+    tool->runAction(pulseAction(pulse));
+
+    ParticleSystem* sparkle = ParticleSystem::create("jilu_ok.plist");
+    if (!sparkle) return;  // the particle file logged already
+    const Size size = tool->getContentSize();
+    sparkle->setPosition(sparkleAt.x * size.width, sparkleAt.y * size.height);
+    sparkle->setAutoRemoveOnFinish(true);
+    tool->addChild(sparkle, kSparkleZ);
+}
+
+void playBalloonCelebration(Node* layer, std::function<void(int finished)> onBalloonDone,
+                            bool removeBalloons) {
+    if (!layer) {
+        ENGINE_WARN("playBalloonCelebration: no layer for the balloons");
+        return;
+    }
+    AudioEngine::instance().playEffect("cheer.mp3");
+    // Shared by the four balloons' callbacks; lives as long as one of them.
+    auto finished = std::make_shared<int>(0);
+    for (const BalloonSpec& spec : kBalloons) {
+        Sprite* balloon = Sprite::create(spec.picture);
+        if (!balloon) continue;  // a missing picture only logs
+        balloon->setAnchorPoint(Vec2(0.5f, 1));
+        balloon->setPosition(spec.x, 0);
+        layer->addChild(balloon);
+
+        Animation* flap = Animation::create();
+        flap->addSpriteFrameWithFileName(spec.picture);
+        flap->addSpriteFrameWithFileName(spec.flap);
+        flap->setDelayPerUnit(kFlapDelay);
+        const Vec2 top(spec.x, kFrameHeight + balloon->getContentSize().height);
+        auto done = [finished, onBalloonDone, removeBalloons](Node* node) {
+            if (removeBalloons) node->removeFromParent();
+            ++*finished;
+            if (onBalloonDone) onBalloonDone(*finished);
+        };
+        balloon->runAction(
+            Sequence::create({DelayTime::create(spec.delay),
+                              Spawn::create({MoveTo::create(spec.rise, top),
+                                             RepeatForever::create(Animate::create(flap))}),
+                              CallFuncN::create(done)}));
+    }
+}
