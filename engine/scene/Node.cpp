@@ -133,8 +133,10 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
-    // Keep the child alive through its own exit hooks.
-    if (running_) {
+    // Keep the child alive through its own exit hooks. Ask the child, not this node: a
+    // sibling removed inside an exit hook is still running, one removed inside an enter hook
+    // may not have entered yet.
+    if (child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
