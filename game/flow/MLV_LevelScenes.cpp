@@ -1,8 +1,12 @@
 #include "MLV_LevelScenes.h"
 
+#include "levels/MLV_StoolCleanScene.h"
+
 LevelSceneFactory levelSceneFactory(int level) {
     // 1 toilet, 2 sink, 3 bathtub (then shower), 4 spa, 5 dress-up: filled in as each is built.
     switch (level) {
+        case 1:
+            return &MLV_StoolCleanScene::scene;
         default:
             return nullptr;
     }
