@@ -16,7 +16,8 @@ public:
     void addObserver(const void* owner, const std::string& name, Handler handler);
     void removeObserver(const void* owner, const std::string& name);
     void removeAllObservers(const void* owner);
-    // Observers added or removed by a handler take effect after this post.
+    // An observer added by a handler first hears the next post; one removed by a handler is
+    // not called again, not even later in this post.
     void post(const std::string& name);
     size_t observerCount(const std::string& name) const;
 
