@@ -9,7 +9,7 @@
 //                 pixels: background, 60 sprites from 6 pictures, 4 emitters of 50
 //                 particles, 10 labels.
 // BM_StartUp      a fresh context to the first drawn frame of that level, pictures read from
-//                 PNG files.
+//                 generated PNG files, or from the placeholder pack (BENCH_PACK_DIR).
 // BM_SceneSwitch  replacing the level by another whose pictures are not loaded yet.
 // BM_SavePicture  drawing the level into a 480 x 800 render texture and writing it as PNG.
 #include <GLES2/gl2.h>
@@ -235,30 +235,63 @@ private:
     bool ok_ = false;
 };
 
-Harness::Options gameLike() {
+// The pictures and particle description of one level screen.
+struct LevelArt {
+    std::string background;
+    std::string props[6];
+    std::string particles;
+};
+
+LevelArt generatedLevel(const std::string& set) {
+    LevelArt art{set + "_bg.png", {}, "sparkle.plist"};
+    for (int k = 0; k < 6; ++k) art.props[k] = set + "_prop" + std::to_string(k) + ".png";
+    return art;
+}
+
+// Two screens of the placeholder pack: the bathroom and the body, with their own emitters.
+const LevelArt kPackLevels[2] = {
+    {"ui_bg_4.jpg",
+     {"xyg_wt_yg.png", "xyg_wt_xsd.png", "xyg_wt_lf_1.png", "xyg_wt_wz_1.png", "xyg_wt_sz_1.png",
+      "xyg_wt_sz.png"},
+     "water.plist"},
+    {"ui_bg_3.png",
+     {"body_body_4.png", "body_head.png", "body_hair_2.png", "body_hair_3.png", "body_body_2.png",
+      "body_body_5.png"},
+     "keyEffect.plist"},
+};
+
+// The placeholder pack, when BENCH_PACK_DIR names a folder holding it (scripts/bench does).
+std::string packFolder() {
+    const char* dir = std::getenv("BENCH_PACK_DIR");
+    if (!dir || !*dir) return "";
+    std::string folder = std::string(dir) + "/";
+    return std::filesystem::exists(folder + kPackLevels[0].background) ? folder : "";
+}
+
+Harness::Options gameLike(const std::string& folder = LevelFiles::instance().folder()) {
     Harness::Options o;
     o.width = bench::kTargetWidth;
     o.height = bench::kTargetHeight;
     o.designWidth = 320;
-    o.resourcePaths = {LevelFiles::instance().folder()};
+    o.resourcePaths = {folder};
     return o;
 }
 
 // A level screen: the background, 60 sprites in runs of ten per picture (as a level adds its
 // props group by group), each moving or turning, 4 sparkle emitters and 10 labels.
-Scene* levelScene(const std::string& set) {
+Scene* levelScene(const LevelArt& art) {
     Scene* scene = Scene::create();
     Size win = Director::instance().winSize();
     Layer* layer = Layer::create();
     scene->addChild(layer);
-    Sprite* bg = Sprite::create(set + "_bg.png");
+    Sprite* bg = Sprite::create(art.background);
     if (!bg) return nullptr;
     bg->setPosition(win.width / 2, win.height / 2);
-    bg->setScale(win.width / 320, win.height / 480);
+    bg->setScale(win.width / bg->getContentSize().width, win.height / bg->getContentSize().height);
     layer->addChild(bg, -1);
     uint32_t seed = 99;
     for (int i = 0; i < 60; ++i) {
-        Sprite* s = Sprite::create(set + "_prop" + std::to_string(i / 10) + ".png");
+        Sprite* s = Sprite::create(art.props[i / 10]);
         if (!s) return nullptr;
         float x = 30 + static_cast<float>(bench::nextRandom(seed) % 260);
         float y = 40 + static_cast<float>(bench::nextRandom(seed) % 440);
@@ -272,7 +305,7 @@ Scene* levelScene(const std::string& set) {
         layer->addChild(s, 1);
     }
     for (int e = 0; e < 4; ++e) {
-        ParticleSystem* p = ParticleSystem::create("sparkle.plist");
+        ParticleSystem* p = ParticleSystem::create(art.particles);
         if (!p) return nullptr;
         p->setPosition(60 + e * 70, 100 + e * 60);
         p->setRandomSeed(static_cast<uint32_t>(e + 1));
@@ -294,7 +327,8 @@ constexpr int kLevelWarmUpFrames = 90;
 
 void BM_LevelFrameCpu(benchmark::State& state) {
     Harness harness(gameLike());
-    Scene* scene = harness.ok() && LevelFiles::instance().ok() ? levelScene("a") : nullptr;
+    Scene* scene =
+        harness.ok() && LevelFiles::instance().ok() ? levelScene(generatedLevel("a")) : nullptr;
     if (!scene) {
         state.SkipWithError("cannot build the level screen");
         return;
@@ -311,7 +345,8 @@ BENCHMARK(BM_LevelFrameCpu)->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrame(benchmark::State& state) {
     Harness harness(gameLike());
-    Scene* scene = harness.ok() && LevelFiles::instance().ok() ? levelScene("a") : nullptr;
+    Scene* scene =
+        harness.ok() && LevelFiles::instance().ok() ? levelScene(generatedLevel("a")) : nullptr;
     if (!scene) {
         state.SkipWithError("cannot build the level screen");
         return;
@@ -323,16 +358,37 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// From nothing to the first frame on screen: context and renderer, pictures decoded and
-// uploaded, the scene built and drawn.
-void BM_StartUp(benchmark::State& state) {
+// The generated pictures, or the placeholder pack when it is there.
+bool levelArt(benchmark::State& state, bool pack, std::string& folder, LevelArt art[2]) {
+    if (pack) {
+        folder = packFolder();
+        if (folder.empty()) {
+            state.SkipWithError("no placeholder pack (set BENCH_PACK_DIR)");
+            return false;
+        }
+        art[0] = kPackLevels[0];
+        art[1] = kPackLevels[1];
+        return true;
+    }
     if (!LevelFiles::instance().ok()) {
         state.SkipWithError("cannot write the level's pictures");
-        return;
+        return false;
     }
+    folder = LevelFiles::instance().folder();
+    art[0] = generatedLevel("a");
+    art[1] = generatedLevel("b");
+    return true;
+}
+
+// From nothing to the first frame on screen: context and renderer, pictures decoded and
+// uploaded, the scene built and drawn.
+void BM_StartUp(benchmark::State& state, bool pack) {
+    std::string folder;
+    LevelArt art[2];
+    if (!levelArt(state, pack, folder, art)) return;
     for (auto _ : state) {
-        auto harness = std::make_unique<Harness>(gameLike());
-        Scene* scene = harness->ok() ? levelScene("a") : nullptr;
+        auto harness = std::make_unique<Harness>(gameLike(folder));
+        Scene* scene = harness->ok() ? levelScene(art[0]) : nullptr;
         if (!scene) {
             state.SkipWithError("cannot build the level screen");
             return;
@@ -344,42 +400,48 @@ void BM_StartUp(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StartUp, generated, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StartUp, pack, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Replacing the running level by the other one, whose pictures are not in the cache: build,
 // load, switch and draw the first frame of the new scene.
-void BM_SceneSwitch(benchmark::State& state) {
-    Harness harness(gameLike());
-    Scene* first = harness.ok() && LevelFiles::instance().ok() ? levelScene("a") : nullptr;
+void BM_SceneSwitch(benchmark::State& state, bool pack) {
+    std::string folder;
+    LevelArt art[2];
+    if (!levelArt(state, pack, folder, art)) return;
+    Harness harness(gameLike(folder));
+    Scene* first = harness.ok() ? levelScene(art[0]) : nullptr;
     if (!first) {
         state.SkipWithError("cannot build the level screen");
         return;
     }
     harness.runScene(first);
-    bool toB = true;
+    int next = 1;
     for (auto _ : state) {
-        Scene* next = levelScene(toB ? "b" : "a");
-        if (!next) {
+        Scene* scene = levelScene(art[next]);
+        if (!scene) {
             state.SkipWithError("cannot build the level screen");
             return;
         }
-        Director::instance().replaceScene(next);
+        Director::instance().replaceScene(scene);
         wholeFrame();
         state.PauseTiming();
         // The outgoing level's pictures leave the cache, so the next switch loads them again.
         harness.advanceFrames(1);
         TextureCache::instance().removeUnusedTextures();
-        toB = !toB;
+        next = 1 - next;
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SceneSwitch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SceneSwitch, generated, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SceneSwitch, pack, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The drawing studio's save: the screen drawn into a render texture of the window's pixel
 // size (480 x 800), read back and written as PNG.
 void BM_SavePicture(benchmark::State& state) {
     Harness harness(gameLike());
-    Scene* scene = harness.ok() && LevelFiles::instance().ok() ? levelScene("a") : nullptr;
+    Scene* scene =
+        harness.ok() && LevelFiles::instance().ok() ? levelScene(generatedLevel("a")) : nullptr;
     if (!scene) {
         state.SkipWithError("cannot build the level screen");
         return;
