@@ -194,7 +194,10 @@ void MLV_StoolCleanScene::initStoolNode() {
 
     toilet_ = Sprite::create("xmt_wt_mtd.png");
     // Without its picture the toilet still holds its parts, so the level stays playable.
-    if (!toilet_) toilet_ = Sprite::create();
+    if (!toilet_) {
+        toilet_ = Sprite::create();
+        toilet_->setContentSize(kFrame);
+    }
     toilet_->setAnchorPoint({0, 1});
     toilet_->setPosition(0, H);
     stoolNode_->addChild(toilet_, 1);
@@ -508,6 +511,7 @@ void MLV_StoolCleanScene::makeBubbles(MLV_Element* stain) {
     Rect box = stain->boundingBox();
     float x = box.minX(), y = box.maxY(), w = box.size.width, h = box.size.height;
     long n = lrand48() % 5 + 5;
+    bool made = false;
     for (long j = 0; j < n; ++j) {
         Vec2 at;
         for (int attempt = 0; attempt < kBubbleTries; ++attempt) {
@@ -523,12 +527,15 @@ void MLV_StoolCleanScene::makeBubbles(MLV_Element* stain) {
         bubble->setPosition(at);
         bubble->setScale(0);
         bubbles_.emplace_back(bubble);
+        made = true;
         toilet_->addChild(bubble, 10);
         float delay = static_cast<float>(lrand48() % 8) * 0.1f;
         float grown = 0.8f + static_cast<float>(lrand48() % 40) * 0.01f;
         bubble->runAction(Sequence::create({DelayTime::create(delay), ScaleTo::create(0.5f, grown),
                                             CallFunc::create([this] { setBrushMovingStatus(); })}));
     }
+    // Without a bubble to grow, nothing would free the brush.
+    if (!made) setBrushMovingStatus();
 }
 
 void MLV_StoolCleanScene::setBrushMovingStatus() {

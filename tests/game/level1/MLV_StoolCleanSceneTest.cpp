@@ -1,4 +1,9 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 
 #include "Level1Fixture.h"
 #include "app/GameKeys.h"
@@ -389,4 +394,55 @@ TEST_F(Level1Test, GiftButtonSitsBelowTheStripAndPushesTheHub) {
     harness->advanceFrames(2);
     EXPECT_NE(runningScreen(), "MLV_StoolCleanScene");
     EXPECT_EQ(hostCalls("logFlurryEvent MiniGamesFromGame"), 1u);
+}
+
+// Damaged pictures and particle files only log: the level is built without them and what is
+// left of it still plays.
+class Level1BrokenArtTest : public Level1Test {
+protected:
+    void SetUp() override {
+        overlay =
+            std::filesystem::temp_directory_path() / ("level1-art-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(overlay);
+        for (const char* f :
+             {"xmt_wt_mtd.png", "xmt_tool_mts_01.png", "xmt_wt_wz_3.png", "penwu.plist"})
+            std::ofstream(overlay / f) << "not what it claims to be";
+        gameResetForNewProcess();
+        auto services = std::make_unique<RecordingHostServices>();
+        host = services.get();
+        HostServices::install(std::move(services));
+        engine::Harness::Options options;
+        options.resourcePaths = {overlay.string(), CAREKIDS_PACK_DIR};
+        options.nativeInit = [](int w, int h) { gameNativeInit(w, h); };
+        harness = std::make_unique<engine::Harness>(options);
+        ASSERT_TRUE(harness->ok());
+        harness->advanceFrames(1);
+        srand48(11);
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        std::filesystem::remove_all(overlay);
+    }
+    std::filesystem::path overlay;
+};
+
+TEST_F(Level1BrokenArtTest, BuildsWithoutTheDamagedFilesAndStillPlays) {
+    ASSERT_NE(openLevel(), nullptr);
+    EXPECT_EQ(tool(Tool::kScrubBrush), nullptr);
+    EXPECT_EQ(level->getStain(2), nullptr);
+    // An empty stand-in of the frame's size still holds the parts on screen.
+    ASSERT_NE(level->getToilet(), nullptr);
+    EXPECT_EQ(level->getToilet()->getContentSize(), engine::Size(320, 480));
+    EXPECT_NE(level->getStain(0), nullptr);
+    EXPECT_EQ(level->getPrompt(3), nullptr);
+
+    std::vector<Vec2> stains;
+    for (int i : {0, 1, 3, 4}) stains.push_back(centreOf(level->getStain(i)));
+    holdTool(tool(Tool::kSpray), stains);
+    EXPECT_EQ(level->getMist(), nullptr);
+    EXPECT_EQ(plays("penwu.mp3"), 1);
+    lift();
+    wait(0.5);
+    EXPECT_TRUE(level->isToolUsed(Tool::kSpray));  // the brush it hands over to is missing
+    EXPECT_NE(tool(Tool::kShowerHead)->getColor(), engine::Color3B(255, 255, 255));
 }
