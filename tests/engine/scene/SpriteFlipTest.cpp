@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "SceneFixture.h"
+#include "engine/scene/SpriteFrame.h"
+
+using namespace engine;
+
+namespace {
+constexpr uint32_t kRed = 0xff0000ff, kGreen = 0x00ff00ff, kBlue = 0x0000ffff;
+constexpr uint32_t kWhite = 0xffffffff, kYellow = 0xffff00ff, kBlack = 0x000000ff;
+
+// 24 x 8: an 8 x 4 picture of four quarters (red | blue over green | white) stored turned 90
+// degrees clockwise at (0, 0), the same picture upright at (8, 0), and a 6 x 4 yellow patch at
+// (16, 0) trimmed out of a 20 x 20 picture.
+Texture* atlas() {
+    const int w = 24, h = 8;
+    std::vector<uint8_t> px(w * h * 4, 0);
+    auto put = [&](int x, int y, uint32_t c) {
+        uint8_t* p = &px[(y * w + x) * 4];
+        p[0] = c >> 24, p[1] = (c >> 16) & 255, p[2] = (c >> 8) & 255, p[3] = c & 255;
+    };
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint32_t c = y < 2 ? (x < 4 ? kRed : kBlue) : (x < 4 ? kGreen : kWhite);
+            put(3 - y, x, c);  // turned clockwise: the top row becomes the right column
+            put(8 + x, y, c);
+        }
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) put(16 + x, y, kYellow);
+    return TextureCache::instance().addImage(Image::createWithRawData(px.data(), w, h, false),
+                                             "flip-atlas");
+}
+
+bool is(uint32_t pixel, uint32_t want) {
+    Rgba a(pixel), b(want);
+    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b);
+}
+}  // namespace
+
+// Mirroring swaps the picture's own left and right (or top and bottom), whether its frame is
+// stored upright or turned in the atlas; a trimmed frame's offset is mirrored with it.
+TEST_F(SceneTest, FlipMirrorsUprightRotatedAndTrimmedFrames) {
+    Texture* t = atlas();
+    ASSERT_TRUE(t);
+    struct Case {
+        bool rotated, flipX, flipY;
+        uint32_t topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {false, false, false, kRed, kBlue, kGreen, kWhite},
+        {false, true, false, kBlue, kRed, kWhite, kGreen},
+        {false, false, true, kGreen, kWhite, kRed, kBlue},
+        {true, false, false, kRed, kBlue, kGreen, kWhite},
+        {true, true, false, kBlue, kRed, kWhite, kGreen},
+        {true, false, true, kGreen, kWhite, kRed, kBlue},
+        {true, true, true, kWhite, kGreen, kBlue, kRed},
+    };
+    for (const Case& c : cases) {
+        Scene* scene = Scene::create();
+        SpriteFrame* frame =
+            c.rotated ? SpriteFrame::create(t, Rect(0, 0, 8, 4), true, Vec2(), Size(8, 4))
+                      : SpriteFrame::create(t, Rect(8, 0, 8, 4));
+        Sprite* s = Sprite::createWithSpriteFrame(frame);
+        ASSERT_TRUE(s);
+        s->setPosition(160, 100);
+        s->setScale(4);  // 32 x 16 points
+        s->setFlipX(c.flipX);
+        s->setFlipY(c.flipY);
+        EXPECT_EQ(s->getContentSize(), Size(8, 4));
+        scene->addChild(s);
+        Director::instance().replaceScene(scene);
+        harness->advanceFrames(1);
+        std::string what = std::string(c.rotated ? "rotated" : "upright") +
+                           (c.flipX ? " flipX" : "") + (c.flipY ? " flipY" : "");
+        EXPECT_TRUE(is(harness->pixelAt({152, 104}), c.topLeft)) << what << ", top left";
+        EXPECT_TRUE(is(harness->pixelAt({168, 104}), c.topRight)) << what << ", top right";
+        EXPECT_TRUE(is(harness->pixelAt({152, 96}), c.bottomLeft)) << what << ", bottom left";
+        EXPECT_TRUE(is(harness->pixelAt({168, 96}), c.bottomRight)) << what << ", bottom right";
+    }
+
+    // Trimmed: the patch sits 3 right and 2 down of the picture's centre; mirrored, 3 left.
+    Scene* scene = Scene::create();
+    Sprite* trimmed = Sprite::createWithSpriteFrame(
+        SpriteFrame::create(t, Rect(16, 0, 6, 4), false, {3, -2}, {20, 20}));
+    ASSERT_TRUE(trimmed);
+    trimmed->setPosition(260, 100);
+    trimmed->setScale(2);
+    trimmed->setFlipX(true);
+    scene->addChild(trimmed);
+    Director::instance().replaceScene(scene);
+    harness->advanceFrames(1);
+    EXPECT_TRUE(is(harness->pixelAt({254, 96}), kYellow));
+    EXPECT_TRUE(is(harness->pixelAt({266, 96}), kBlack));
+    EXPECT_EQ(trimmed->getContentSize(), Size(20, 20));
+    trimmed->setFlipX(false);
+    harness->advanceFrames(1);
+    EXPECT_TRUE(is(harness->pixelAt({266, 96}), kYellow));
+    EXPECT_TRUE(is(harness->pixelAt({254, 96}), kBlack));
+}
