@@ -269,11 +269,10 @@ TEST_F(OverlayTest, PauseRestartStartsAFreshRoundOfTheSameGame) {
     wait(4.1);
     game->score = 40;
     wait(1.5);
-    globle_GameId = 9;  // the pause screen keeps the id it was opened with
-    globle_GameId = FakeMiniGame::kId;
     tapButton("pause1.png");
     harness->advanceFrames(1);
     ASSERT_EQ(screen(), "MiniGamePause");
+    globle_GameId = 9;  // the pause screen keeps the id it was opened with
     tapButton("re1.png");
     harness->advanceFrames(1);
     EXPECT_EQ(stackDepth(), 2u);
