@@ -1,5 +1,6 @@
 #include "MLV_LevelScenes.h"
 
+#include "levels/MLV_BathRoomCleanScene.h"
 #include "levels/MLV_StoolCleanScene.h"
 
 LevelSceneFactory levelSceneFactory(int level) {
@@ -7,6 +8,8 @@ LevelSceneFactory levelSceneFactory(int level) {
     switch (level) {
         case 1:
             return &MLV_StoolCleanScene::scene;
+        case 3:
+            return &MLV_BathRoomCleanScene::scene;
         default:
             return nullptr;
     }

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "engine/stage/Director.h"
+#include "game/support/GameFixture.h"
+#include "levels/MLV_BathRoomCleanScene.h"
+#include "levels/MLV_CleaningScene.h"
+
+// Level 3 on the pack, with the moves a child makes: every point is found in the node tree,
+// never a fixed screen point.
+class Level3Test : public GameTest {
+protected:
+    using Bath = MLV_BathRoomCleanScene;
+    using Shower = MLV_CleaningScene;
+    // Where a tool's reference point is on screen, asked again after every frame.
+    using RefPoint = std::function<engine::Vec2()>;
+
+    void SetUp() override {
+        GameTest::SetUp();
+        srand48(3);
+    }
+
+    Bath* openBath() {
+        engine::Director::instance().replaceScene(Bath::scene());
+        harness->advanceFrames(1);
+        bath = dynamic_cast<Bath*>(harness->findByClass("MLV_BathRoomCleanScene"));
+        return bath;
+    }
+    Shower* openShower() {
+        engine::Director::instance().replaceScene(Shower::scene());
+        harness->advanceFrames(1);
+        shower = dynamic_cast<Shower*>(harness->findByClass("MLV_CleaningScene"));
+        return shower;
+    }
+
+    void wait(double seconds) { harness->advanceSeconds(seconds); }
+    int plays(const std::string& file) { return audio().playCount(file); }
+    int playing(const std::string& file) {
+        int n = 0;
+        for (const std::string& f : audio().playingEffects()) n += f == file;
+        return n;
+    }
+    static engine::Vec2 anchorOf(const engine::Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
+    static engine::Vec2 centreOf(const engine::Node* node) {
+        return engine::Harness::worldCenter(node);
+    }
+    static bool isGrey(const engine::Node* node) { return node->getColor().r == 50; }
+
+    // The finger lands on the tool's centre and is held down; then it moves so that the
+    // tool's reference point passes through `targets`, in small steps.
+    void grab(engine::Node* tool) {
+        finger = centreOf(tool);
+        harness->touchDown(finger);
+        harness->advanceFrames(1);
+    }
+    void moveRefThrough(const RefPoint& ref, const std::vector<engine::Vec2>& targets,
+                        int steps = 4) {
+        for (engine::Vec2 target : targets) {
+            engine::Vec2 offset = ref() - finger;
+            engine::Vec2 from = finger, to = target - offset;
+            for (int i = 1; i <= steps; ++i) {
+                finger = from + (to - from) * (static_cast<float>(i) / steps);
+                harness->touchMove(finger);
+                harness->advanceFrames(1);
+            }
+        }
+    }
+    void lift() {
+        harness->touchUp(finger);
+        harness->advanceFrames(1);
+    }
+    // Grab, move the tool's anchor through the targets, lift.
+    void dragAnchor(engine::Node* tool, const std::vector<engine::Vec2>& targets) {
+        grab(tool);
+        moveRefThrough([tool] { return anchorOf(tool); }, targets);
+        lift();
+    }
+
+    // Points on the tub, on screen.
+    engine::Vec2 onTub(engine::Vec2 p) const { return bath->getTub()->convertToWorldSpace(p); }
+    engine::Vec2 boxCentre(const engine::Node* child) const {
+        engine::Rect box = child->boundingBox();
+        return onTub({box.midX(), box.midY()});
+    }
+    // The drill's reference point: a point of its bit, not its anchor.
+    engine::Vec2 bitPoint() const {
+        KVTouchableSprite* drill = bath->getTool(Bath::kDrill);
+        for (engine::Node* bit : drill->getChildren())
+            if (bit->getZOrder() == -1) {
+                engine::Vec2 b = bit->getPosition();
+                engine::Size s = bit->getContentSize();
+                return drill->convertToWorldSpace({b.x - s.width / 2, b.y + 0.33f * s.height});
+            }
+        return anchorOf(drill);
+    }
+    // The centre of the paint can's spray rectangle.
+    engine::Vec2 paintPoint() const {
+        KVTouchableSprite* can = bath->getTool(Bath::kPaintCan);
+        engine::Sprite* effect = bath->getPaintEffect();
+        if (!effect) return anchorOf(can);
+        engine::Vec2 e = effect->getPosition();
+        engine::Size s = effect->getContentSize();
+        engine::Vec2 c = can->convertToWorldSpace({e.x - s.width / 2, e.y + s.height / 2});
+        return c + engine::Vec2(0.01f * s.width, 0.005f * s.height);
+    }
+    int mistsOnSpray() const {
+        int n = 0;
+        for (engine::Node* child : bath->getTool(Bath::kSpray)->getChildren())
+            n += std::string(child->className()) == "ParticleSystem";
+        return n;
+    }
+
+    // The bathroom steps as a child plays them.
+    void sprayStains() {
+        std::vector<engine::Vec2> stains;
+        for (int i = 0; i < 3; ++i) stains.push_back(boxCentre(bath->getStain(i)));
+        dragAnchor(bath->getTool(Bath::kSpray), stains);
+        wait(0.5);
+    }
+    void wipeAll() {
+        std::vector<engine::Vec2> points;
+        for (int i = 0; i < 3; ++i) {
+            points.push_back(boxCentre(bath->getStain(i)));
+            points.push_back(boxCentre(bath->getFoam(i)));
+        }
+        dragAnchor(bath->getTool(Bath::kTowel), points);
+        wait(0.6);
+    }
+    void seatPlug() {
+        dragAnchor(bath->getTool(Bath::kPlug), {boxCentre(bath->getDrain())});
+        wait(0.7);  // the plug settles, the screws fly in, the arrows come
+    }
+    void drillScrew(int i) {
+        grab(bath->getTool(Bath::kDrill));
+        moveRefThrough([this] { return bitPoint(); }, {boxCentre(bath->getScrew(i))});
+        lift();
+        wait(1.1);
+    }
+    void paintCracks() {
+        grab(bath->getTool(Bath::kPaintCan));
+        std::vector<engine::Vec2> cracks;
+        for (int i = 0; i < 4; ++i) cracks.push_back(boxCentre(bath->getCrack(i)));
+        moveRefThrough([this] { return paintPoint(); }, cracks);
+        lift();
+    }
+    void cleanBath() {
+        sprayStains();
+        wipeAll();
+        seatPlug();
+        for (int i = 0; i < 3; ++i) drillScrew(i);
+        paintCracks();
+    }
+
+    // The shower's target pictures: a point inside a rectangle of a girl picture, on screen.
+    engine::Vec2 onPicture(int picture, float fx, float fy) const {
+        engine::Sprite* p = shower->getPicture(picture);
+        engine::Size s = p->getContentSize();
+        return p->convertToWorldSpace({fx * s.width, fy * s.height});
+    }
+    void dragShowerTool(int tool, const std::vector<engine::Vec2>& targets) {
+        dragAnchor(shower->getTool(tool), targets);
+    }
+
+    Bath* bath = nullptr;
+    Shower* shower = nullptr;
+    engine::Vec2 finger;
+};
