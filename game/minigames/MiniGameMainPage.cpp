@@ -22,8 +22,9 @@ engine::Scene* MiniGameMainPage::scene(int, bool keepReward) {
     if (!keepReward) MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
     MiniGameMainPage* page = create();
     if (!page) {
+        // Without its page the hub has no way back; callers push nothing.
         ENGINE_WARN("MiniGameMainPage: the hub could not be built");
-        return scene;  // the background alone; the back key still asks to exit
+        return nullptr;
     }
     scene->addChild(page, 1);
     page->setCellCount(kCellCount);
