@@ -282,6 +282,24 @@ TEST_F(Level1Test, PaperWipesTheNewestDropsAndLetsGoOfItsSheet) {
     harness->advanceFrames(1);
 }
 
+// Hundreds of shower releases make as many batches of drops: the old ones leave the picture,
+// their tags never reach the stains' and arrows', and the paper step still completes.
+TEST_F(Level1Test, ManyDropBatchesStayBoundedAndTheNewestStillCounts) {
+    ASSERT_NE(openLevel(), nullptr);
+    sprayStains();
+    scrubStains();
+    rinseBubbles();
+    KVTouchableSprite* shower = tool(Tool::kShowerHead);
+    Vec2 up = anchorOf(shower) + Vec2(0, 80);
+    for (int i = 0; i < 205; ++i) harness->drag({anchorOf(shower), up});
+    wait(1.0);
+    EXPECT_LE(harness->findAllByTexture("xmt_wt_sz_1.png").size(), 3u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(level->getStain(i)->getTag(), 2011 + i);
+    for (const auto& d : level->getCurrentDrops()) EXPECT_LT(d->getTag(), 2000);
+    wipeDrops();
+    EXPECT_TRUE(level->isToolUsed(Tool::kPaperRoll));
+}
+
 // The second set: one squeeze per arrow, the limescale after the three patches with its fade
 // paused on release, the brushing sound heard, and one flush.
 TEST_F(Level1Test, SecondToolSetFollowsItsOrder) {
@@ -302,9 +320,12 @@ TEST_F(Level1Test, SecondToolSetFollowsItsOrder) {
     ASSERT_TRUE(level->isToolUsed(Tool::kPlunger));
     EXPECT_EQ(tool(Tool::kPlunger)->getParent(), level->getToolLayer());
     EXPECT_TRUE(tool(Tool::kPlunger)->isTouchEnabled());
+    EXPECT_LT((anchorOf(tool(Tool::kPlunger)) - Vec2(38.4f, 9.6f)).length(), 0.01f);
     float waterY = level->getWater()->getPositionY();
     plunge();  // no arrow any more: the water stays where it sank
     EXPECT_FLOAT_EQ(level->getWater()->getPositionY(), waterY);
+    // Dragged, and sent home.
+    EXPECT_LT((anchorOf(tool(Tool::kPlunger)) - Vec2(64, 9.6f)).length(), 0.01f);
 
     // The first squeeze: drops fall one after another, the patch grows after the third.
     KVTouchableSprite* cleaner = tool(Tool::kCleaner);
