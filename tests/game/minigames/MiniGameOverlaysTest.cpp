@@ -206,7 +206,10 @@ TEST_F(OverlayTest, ResultPanelShowsTargetInAKeyRunAndBestInFreePlay) {
         auto labels = harness->findAllByClass("MiniGameImageLabelSprite");
         ASSERT_EQ(labels.size(), 2u);
         EXPECT_EQ(static_cast<MiniGameImageLabelSprite*>(labels[1])->getText(), c.secondText);
-        if (c.keyRun && c.success) look("minigames_result_key");
+        if (c.keyRun && c.success) {
+            wait(0.35);  // grown to full size
+            look("minigames_result_key");
+        }
     }
 }
 

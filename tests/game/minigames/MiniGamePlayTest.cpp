@@ -33,8 +33,10 @@ TEST_F(PlayTest, FreePlayFromTheGiftButtonLeadsBackToTheHub) {
     ASSERT_EQ(stackDepth(), 3u);  // start scene, hub, game
     FakeMiniGame* game = find<FakeMiniGame>("FakeMiniGame");
     ASSERT_NE(game, nullptr);
+    wait(0.5);
+    look("minigames_countdown_game");
     harness->tap({160, 200});
-    wait(4);
+    wait(3.5);
     EXPECT_EQ(game->starts, 1);
     game->score = 9;
     wait(FakeMiniGame::kSeconds + 0.1);
