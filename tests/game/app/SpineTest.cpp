@@ -157,7 +157,8 @@ TEST_F(GameTest, BackKeyAsksForTheExitDialogAndGiftPushesTheHub) {
     EXPECT_NE(harness->runningScene(), start);
     EXPECT_EQ(hostCalls("logFlurryEvent MiniGamesFromGame"), 1u);
     EXPECT_EQ(hostCalls("logFlurryTimedEvent MiniGames"), 1u);
-    harness->pressBack();  // closes the hub's stand-in
+    EXPECT_NE(harness->findByClass("MiniGameMainPage"), nullptr);
+    Director::instance().popScene();  // the hub closed: the start scene is back as it was
     harness->advanceFrames(1);
     EXPECT_EQ(harness->runningScene(), start);
 }

@@ -77,9 +77,9 @@ TEST_F(FlowRoadTest, NewPlayerDrivesTheRoadToTheSecondHouse) {
     // The stop's start pushes the hub; a won key sends the car on when the hub is left.
     tapPicture("ui_mini_an_1.png");
     wait(0.65);
-    ASSERT_EQ(screen(), "MiniGameHubStandIn");
+    ASSERT_NE(harness->findByClass("MiniGameMainPage"), nullptr);
     setBool("LEVEL_1_MINI");
-    harness->pressBack();
+    engine::Director::instance().popScene();  // the hub is left
     harness->advanceFrames(2);
     ASSERT_EQ(screen(), "MLV_SelectLevelScene");
     EXPECT_TRUE(map()->isCarMoving());

@@ -100,7 +100,7 @@ TEST_F(StopTest, StartPushesTheHubWithTheStopsKeyOnce) {
     EXPECT_EQ(engine::Director::instance().sceneCount(), 1u);
     wait(0.15);
     EXPECT_EQ(engine::Director::instance().sceneCount(), 2u);
-    EXPECT_EQ(screen(), "MiniGameHubStandIn");
+    EXPECT_NE(harness->findByClass("MiniGameMainPage"), nullptr);
     MiniGamePropInfo* info = MiniGameSharedService::getGameInstance()->getCurrentPropInfo();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->getKeyName(), "LEVEL_2_MINI");
@@ -111,7 +111,7 @@ TEST_F(StopTest, StartPushesTheHubWithTheStopsKeyOnce) {
     wait(1);
     EXPECT_EQ(engine::Director::instance().sceneCount(), 2u);
     // Back on the map the pop-up is gone; without the key the car stays at the stop.
-    harness->pressBack();
+    engine::Director::instance().popScene();  // the hub is left
     harness->advanceFrames(2);
     EXPECT_EQ(screen(), "MLV_SelectLevelScene");
     EXPECT_EQ(tip(), nullptr);
