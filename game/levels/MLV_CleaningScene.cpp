@@ -283,6 +283,8 @@ void MLV_CleaningScene::didStartMovingSprite(KVTouchableSprite* sprite) {
         schedule(&MLV_CleaningScene::soundLinYuSchedule, 5.0f);
         sprite->runAction(CallFunc::create([this] { waterEffect(); }));
     } else if (sprite == tools_[kDryer]) {
+        // A drag cut short (the hub opened over it) left its loop running: stop it first.
+        stopDryerSound();
         dryerId_ = audio().playEffect(kDryerSound, true);
     }
 }

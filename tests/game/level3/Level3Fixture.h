@@ -53,12 +53,17 @@ protected:
     static engine::Vec2 centreOf(const engine::Node* node) {
         return engine::Harness::worldCenter(node);
     }
+    static void expectAt(const engine::Node* node, engine::Vec2 at) {
+        EXPECT_NEAR(node->getPosition().x, at.x, 1e-3) << node->className();
+        EXPECT_NEAR(node->getPosition().y, at.y, 1e-3) << node->className();
+    }
     static bool isGrey(const engine::Node* node) { return node->getColor().r == 50; }
 
     // The finger lands on the tool's centre and is held down; then it moves so that the
     // tool's reference point passes through `targets`, in small steps.
-    void grab(engine::Node* tool) {
-        finger = centreOf(tool);
+    void grab(engine::Node* tool) { grabAt(centreOf(tool)); }
+    void grabAt(engine::Vec2 point) {
+        finger = point;
         harness->touchDown(finger);
         harness->advanceFrames(1);
     }
@@ -166,8 +171,43 @@ protected:
         engine::Size s = p->getContentSize();
         return p->convertToWorldSpace({fx * s.width, fy * s.height});
     }
+    // Whether a screen point lies in a picture's target rectangle: its own box lifted by
+    // `bottom` of its height.
+    bool inTarget(int picture, float bottom, engine::Vec2 world) const {
+        engine::Sprite* p = shower->getPicture(picture);
+        engine::Size s = p->getContentSize();
+        return engine::Rect(0, bottom * s.height, s.width, s.height)
+            .containsPoint(p->convertToNodeSpace(world));
+    }
+    // The shower head is held by its head end, where its anchor is.
+    void grabShowerTool(int tool) {
+        KVTouchableSprite* t = shower->getTool(tool);
+        grabAt(tool == Shower::kShower ? anchorOf(t) : centreOf(t));
+    }
     void dragShowerTool(int tool, const std::vector<engine::Vec2>& targets) {
-        dragAnchor(shower->getTool(tool), targets);
+        KVTouchableSprite* t = shower->getTool(tool);
+        grabShowerTool(tool);
+        moveRefThrough([t] { return anchorOf(t); }, targets);
+        lift();
+    }
+    engine::Vec2 hairPoint() const { return onPicture(Shower::kHair, 0.5f, 0.6f); }
+    engine::Vec2 headPoint() const { return onPicture(Shower::kHead, 0.5f, 0.6f); }
+    engine::Vec2 driedPoint() const { return onPicture(Shower::kDriedHair, 0.5f, 0.6f); }
+    void washHair() {
+        dragShowerTool(Shower::kShampoo, {hairPoint()});
+        wait(1.9);
+    }
+    void washFace() {
+        dragShowerTool(Shower::kFaceWash, {headPoint()});
+        wait(1.9);
+    }
+    void rinse() {
+        dragShowerTool(Shower::kShower, {hairPoint(), headPoint()});
+        wait(0.4);
+    }
+    void dry() {
+        dragShowerTool(Shower::kDryer, {driedPoint()});
+        wait(1.4);
     }
 
     Bath* bath = nullptr;
