@@ -161,7 +161,7 @@ TEST_F(Level1Test, ReleasingTheSprayStopsItsMistAndSoundAtOnce) {
     EXPECT_FLOAT_EQ(spray->getScale(), 1.0f);
     wait(1.05);
     EXPECT_EQ(plays("penwu.mp3"), 2);
-    engine::ParticleSystem* mist = level->getMist();
+    engine::RefPtr<engine::ParticleSystem> mist(level->getMist());  // held to look at it after
     ASSERT_NE(mist, nullptr);
     EXPECT_EQ(mist->getParent(), spray);
     size_t mists = harness->findAllByClass("ParticleSystem").size();
