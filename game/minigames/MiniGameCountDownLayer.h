@@ -13,6 +13,7 @@ public:
     // A game adds the node to its own scene at z-order 10.
     static engine::Node* scene(MiniGameCountDownFinishedDelegate* delegate);
     static MiniGameCountDownLayer* create(MiniGameCountDownFinishedDelegate* delegate);
+    using engine::Layer::init;
     bool init(MiniGameCountDownFinishedDelegate* delegate);
     const char* className() const override { return "MiniGameCountDownLayer"; }
 

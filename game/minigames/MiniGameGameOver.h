@@ -9,6 +9,7 @@ class MiniGameGameOver : public engine::Layer {
 public:
     static engine::Node* scene(MiniGameGameOverDelegate* delegate);
     static MiniGameGameOver* create(MiniGameGameOverDelegate* delegate);
+    using engine::Layer::init;
     bool init(MiniGameGameOverDelegate* delegate);
     const char* className() const override { return "MiniGameGameOver"; }
 

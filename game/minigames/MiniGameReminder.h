@@ -14,6 +14,7 @@ class MiniGameReminder : public MiniGameBaseLayer {
 public:
     static engine::Scene* scene(int gameId);
     static MiniGameReminder* create(int gameId);
+    using MiniGameBaseLayer::init;
     bool init(int gameId);
     const char* className() const override { return "MiniGameReminder"; }
 

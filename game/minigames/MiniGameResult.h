@@ -14,6 +14,7 @@ public:
 
     static engine::Node* scene(int score, int coins, int best);
     static MiniGameResult* create(int score, int coins, int best);
+    using engine::Layer::init;
     bool init(int score, int coins, int best);
     const char* className() const override { return "MiniGameResult"; }
 

@@ -8,6 +8,7 @@ class MiniGameTapLayer : public engine::Layer {
 public:
     static engine::Node* scene(MiniGameTapLayerFinishedDelegate* delegate);
     static MiniGameTapLayer* create(MiniGameTapLayerFinishedDelegate* delegate);
+    using engine::Layer::init;
     bool init(MiniGameTapLayerFinishedDelegate* delegate);
     const char* className() const override { return "MiniGameTapLayer"; }
     void update(float dt) override;
