@@ -30,7 +30,7 @@ constexpr Color3B kGrey(50, 50, 50);
 constexpr Color3B kWhite(255, 255, 255);
 constexpr ToolPulse kPulse{1.0f, 0.7f};
 
-struct PartSpec {
+struct StainSpec {
     const char* picture;
     int tag;
     Vec2 position;  // toilet coordinates, anchor (0, 1)
@@ -38,7 +38,7 @@ struct PartSpec {
     float arrowRotation;
 };
 // The five stains, their foam places and the rotations of the arrows that point at them.
-constexpr PartSpec kStains[] = {
+constexpr StainSpec kStains[] = {
     {"xmt_wt_wz_1.png", 2011, {105.5f, 451.0f}, {0.2f, 0.7f}, 120},
     {"xmt_wt_wz_2.png", 2012, {185.0f, 505.0f}, {0.5f, 0.5f}, -100},
     {"xmt_wt_wz_3.png", 2013, {143.5f, 300.0f}, {0.5f, 0.5f}, -60},
@@ -242,7 +242,7 @@ void MLV_StoolCleanScene::initStoolNode() {
 }
 
 void MLV_StoolCleanScene::initSoil() {
-    for (const PartSpec& s : kStains) {
+    for (const StainSpec& s : kStains) {
         MLV_Element* stain = MLV_Element::spriteWithFileName(s.picture);
         if (!stain) continue;  // a missing picture only logs
         stain->setAnchorPoint({0, 1});

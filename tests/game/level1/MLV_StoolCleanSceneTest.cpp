@@ -315,6 +315,13 @@ TEST_F(Level1Test, SecondToolSetFollowsItsOrder) {
     // A second tap on the open seat changes nothing.
     openSeat();
     EXPECT_NE(level->getPlungerPrompt(), nullptr);
+    // The cleaner and the toilet brush are grey and stay put until their turn.
+    for (int i : {Tool::kCleaner, Tool::kToiletBrush}) {
+        Vec2 before = tool(i)->getPosition();
+        dragTool(tool(i), {bowlPoint()});
+        EXPECT_EQ(tool(i)->getPosition(), before) << i;
+        EXPECT_EQ(tool(i)->getColor(), engine::Color3B(50, 50, 50));
+    }
 
     plunge();
     ASSERT_TRUE(level->isToolUsed(Tool::kPlunger));
