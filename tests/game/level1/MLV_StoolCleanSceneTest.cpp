@@ -474,3 +474,30 @@ TEST_F(Level1BrokenArtTest, BuildsWithoutTheDamagedFilesAndStillPlays) {
     EXPECT_TRUE(level->isToolUsed(Tool::kSpray));  // the brush it hands over to is missing
     EXPECT_NE(tool(Tool::kShowerHead)->getColor(), engine::Color3B(255, 255, 255));
 }
+
+// On a window wider than the reference shape the level's layers are scaled down; every hit
+// test still lands where the child drags.
+class Level1WideTest : public Level1Test {
+protected:
+    void SetUp() override {
+        start(600, 800);
+        srand48(11);
+    }
+};
+
+TEST_F(Level1WideTest, PlaysThroughWithScaledLayers) {
+    ASSERT_NE(openLevel(), nullptr);
+    ASSERT_LT(level->getToolLayer()->getScale(), 0.95f);
+    sprayStains();
+    scrubStains();
+    rinseBubbles();
+    wipeDrops();
+    openSeat();
+    plunge();
+    squeezeCleaner();
+    brushBowl();
+    pullHandle();
+    wait(6.0);
+    EXPECT_EQ(runningScreen(), "MLV_DisplayScene");
+    EXPECT_TRUE(store().getBoolForKey(GameKeys::kLevelPassed[0]));
+}
