@@ -92,12 +92,21 @@ TEST_F(Level3Test, RinsingOnePartOnlyLeavesTheDryerParkedAndTheOverlayComesAfter
     KVTouchableSprite* head = shower->getTool(Shower::kShower);
     ASSERT_TRUE(head->isTouchEnabled());
 
+    auto particlesOn = [](Node* node) {
+        int n = 0;
+        for (Node* child : node->getChildren())
+            n += std::string(child->className()) == "ParticleSystem";
+        return n;
+    };
+    int sparkles = particlesOn(head);  // the hand-over's, if it still glows
     Vec2 hairOnly = onPicture(Shower::kHair, 0.5f, 1.15f);
     ASSERT_FALSE(inTarget(Shower::kHead, 0.1f, hairOnly));
     grabShowerTool(Shower::kShower);
     EXPECT_EQ(plays("shower.mp3"), 1);
     harness->advanceFrames(1);
-    EXPECT_NE(harness->findByClass("ParticleSystem"), nullptr);  // its water
+    // Its water, with the head drawn again over it.
+    EXPECT_EQ(particlesOn(head), sparkles + 1);
+    EXPECT_EQ(harness->findAllByTexture("my_tool_pt_1.png").size(), 2u);
     moveRefThrough([head] { return anchorOf(head); }, {hairOnly}, 1);
     EXPECT_TRUE(shower->isHairRinsed());
     EXPECT_FALSE(shower->isFaceRinsed());
