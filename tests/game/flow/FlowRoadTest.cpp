@@ -2,6 +2,8 @@
 #include <string>
 
 #include "FlowFixture.h"
+#include "app/GameSharedService.h"
+#include "flow/MLV_DisplayScene.h"
 #include "flow/MLV_MiniGameTipLayer.h"
 #include "flow/MLV_SelectLevelTipLayer.h"
 
@@ -37,6 +39,12 @@ protected:
         look("flow_intro_1");
         tapPicture("ui_tsjm_qq_3.png");
         wait(0.65);
+        // The toilet level runs; its own tests play it. Here it ends as a finished level
+        // hands over, without storing its key.
+        ASSERT_EQ(screen(), "MLV_StoolCleanScene");
+        GameSharedService::getGameInstance()->finishedScene = 1;
+        engine::Director::instance().replaceScene(MLV_DisplayScene::scene(nullptr, nullptr, nullptr));
+        harness->advanceFrames(1);
         ASSERT_EQ(screen(), "MLV_DisplayScene");
     }
 };
@@ -48,7 +56,7 @@ TEST_F(FlowRoadTest, NewPlayerDrivesTheRoadToTheSecondHouse) {
     tapPicture("ui_save_1.png");
     EXPECT_TRUE(exists("0.png"));
     EXPECT_EQ(store().getIntegerForKey("CAKE_PICTURE"), 1);
-    // Nothing passed yet (the level is a stand-in): back on the map the car stands at house 1.
+    // Nothing passed yet: back on the map the car stands at house 1.
     tapPicture("ui_done_1.png");
     ASSERT_EQ(screen(), "MLV_SelectLevelScene");
     EXPECT_FALSE(map()->isCarMoving());
@@ -64,6 +72,9 @@ TEST_F(FlowRoadTest, NewPlayerDrivesTheRoadToTheSecondHouse) {
     ASSERT_EQ(screen(), "MLV_SelectLevelTipLayer");
     tapPicture("ui_tsjm_qq_3.png");
     wait(0.65);
+    ASSERT_EQ(screen(), "MLV_StoolCleanScene");
+    engine::Director::instance().replaceScene(MLV_DisplayScene::scene(nullptr, nullptr, nullptr));
+    harness->advanceFrames(1);
     ASSERT_EQ(screen(), "MLV_DisplayScene");
     tapPicture("ui_done_1.png");
     ASSERT_EQ(screen(), "MLV_SelectLevelScene");

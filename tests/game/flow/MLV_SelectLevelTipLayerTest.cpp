@@ -58,7 +58,7 @@ TEST_F(IntroTest, ShowsTheLevelPictureAndTitleUnderTheBand) {
 }
 
 TEST_F(IntroTest, PlayTappedTwiceStartsTheLevelOnceAfterTheDelay) {
-    show(MLV_SelectLevelTipLayer::scene(1));
+    show(MLV_SelectLevelTipLayer::scene(4));
     engine::MenuItem* play = button(intro()->getRightTopLayer());
     ASSERT_TRUE(harness->tapNode(play));
     EXPECT_FALSE(play->isEnabled());
@@ -66,7 +66,7 @@ TEST_F(IntroTest, PlayTappedTwiceStartsTheLevelOnceAfterTheDelay) {
     wait(0.5);
     EXPECT_EQ(screen(), "MLV_SelectLevelTipLayer");
     wait(0.15);
-    // The toilet is not built yet: its end screen opens, on the toilet's background.
+    // The spa is not built yet: its end screen opens, on the spa's background.
     EXPECT_EQ(screen(), "MLV_DisplayScene");
     wait(1);
     EXPECT_EQ(hostCalls("logFlurryEvent MLV_DisplayScene"), 1u);
@@ -74,7 +74,15 @@ TEST_F(IntroTest, PlayTappedTwiceStartsTheLevelOnceAfterTheDelay) {
     ASSERT_NE(display, nullptr);
     ASSERT_NE(display->getBackgroundLayer(), nullptr);
     EXPECT_EQ(display->getBackgroundLayer()->getBackgroundTexture(),
-              engine::TextureCache::instance().addImage("ui_bg_2.jpg"));
+              engine::TextureCache::instance().addImage(
+                  MLV_DisplayScene::backgroundForFinishedScene(5)));  // the spa
+}
+
+TEST_F(IntroTest, PlayOnABuiltLevelStartsItsScene) {
+    show(MLV_SelectLevelTipLayer::scene(1));
+    ASSERT_TRUE(harness->tapNode(button(intro()->getRightTopLayer())));
+    wait(0.65);
+    EXPECT_EQ(screen(), "MLV_StoolCleanScene");
 }
 
 TEST_F(IntroTest, BackReturnsToTheMapAndTheOfferIsAskedOnce) {
