@@ -40,6 +40,8 @@ TEST_F(Level3Test, SprayingAStainTwiceAddsOneFoamAndTheStepNeedsEveryStain) {
         EXPECT_EQ(bath->getPrompt(slot)->numberOfRunningActions(), 1u);  // one blink each
     }
     EXPECT_FLOAT_EQ(bath->getPrompt(2)->getRotation(), 100);
+    wait(0.3);  // the arrows have faded in
+    look("level3_bath_arrows");
     auto ref = [spray] { return anchorOf(spray); };
     Vec2 first = boxCentre(bath->getStain(0));
     moveRefThrough(ref, {first, boxCentre(bath->getCrack(3)), first});
@@ -175,6 +177,7 @@ TEST_F(Level3Test, TheDrillDroppedOffAScrewGoesHomeAndDrillsOneScrewAtATime) {
     sprayStains();
     wipeAll();
     seatPlug();
+    look("level3_bath_screws");
     KVTouchableSprite* drill = bath->getTool(Bath::kDrill);
     grab(drill);
     moveRefThrough([this] { return bitPoint(); }, {boxCentre(bath->getCrack(0))});
