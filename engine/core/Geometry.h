@@ -81,7 +81,13 @@ struct Affine {
     }
     Affine inverse() const {
         float det = a * d - b * c;
-        if (det == 0) return identity();
+        // Squashed flat (a scale of 0) there is no way back: every point goes to one point far
+        // outside any content, so nothing is inside such a node and a drag through it moves
+        // nothing.
+        if (det == 0) {
+            constexpr float kFarAway = 1e30f;
+            return {0, 0, 0, 0, kFarAway, kFarAway};
+        }
         float inv = 1.0f / det;
         return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv,
                 (b * tx - a * ty) * inv};
