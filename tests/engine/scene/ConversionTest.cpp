@@ -104,3 +104,19 @@ TEST_F(SceneTest, BoundingBoxOfATurnedOrMirroredNodeIsTheBoxAroundItsCorners) {
     EXPECT_TRUE(box.containsPoint({80, 130}));
     EXPECT_FALSE(box.containsPoint({120, 130}));
 }
+
+// A node squashed to nothing has no inside: no world point converts into its content, and a
+// drag through it moves nothing.
+TEST_F(SceneTest, NodeScaledToNothingHasNoInsideAndDragsThroughItMoveNothing) {
+    Node* panel = Node::create();
+    panel->setContentSize({100, 100});
+    panel->setPosition(50, 50);
+    panel->setScale(0);
+    Rect inside(0, 0, 100, 100);
+    for (Vec2 p : {Vec2(0, 0), Vec2(20, 20), Vec2(50, 50), Vec2(99, 99)})
+        EXPECT_FALSE(inside.containsPoint(panel->convertToNodeSpace(p))) << p.x << "," << p.y;
+    Vec2 step = panel->convertToNodeSpace({112, 93}) - panel->convertToNodeSpace({100, 100});
+    expectNear(step, {0, 0}, "no movement");
+    panel->setScale(1, 0);  // flat in one direction only
+    EXPECT_FALSE(inside.containsPoint(panel->convertToNodeSpace({60, 50})));
+}
