@@ -1,5 +1,8 @@
 #include "MiniGameScenes.h"
 
+#include "MiniGameGlobals.h"
+#include "whackboo/MiniGameWhackBooLayer.h"
+
 namespace {
 MiniGameSceneFactory standIns[9] = {};
 
@@ -7,6 +10,8 @@ MiniGameSceneFactory tableFactory(int gameId) {
     // 1 sorting, 2 find the difference, 3 whack-a-ghost, 4 fly swatting, 5 jump, 6 bird
     // flight, 7 brick breaker, 8 catch, 9 fishing: one line each as the games are built.
     switch (gameId) {
+        case kMiniGameWhackBoo:
+            return &MiniGameWhackBooLayer::scene;
         default:
             return nullptr;
     }
