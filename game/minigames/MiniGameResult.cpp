@@ -1,5 +1,6 @@
 #include "MiniGameResult.h"
 
+#include "MiniGameBoxScene.h"
 #include "MiniGameGlobals.h"
 #include "MiniGameImageLabelSprite.h"
 #include "MiniGameOverlayKit.h"
@@ -10,10 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/stage/Director.h"
-#if __has_include("minigames/MiniGameBoxScene.h")
-#include "minigames/MiniGameBoxScene.h"
-#define MINIGAME_HAS_BOX_SCENE 1
-#endif
 
 namespace {
 MiniGameImageLabelSprite* numberLabel(const std::string& family, int value) {
@@ -108,7 +105,6 @@ void MiniGameResult::Quit(engine::Ref*) {
     minigamekit::playEffect("button.wav");
     engine::Director& director = engine::Director::instance();
     if (keyRun_ && success_) {
-#ifdef MINIGAME_HAS_BOX_SCENE
         engine::Node* boxes = MiniGameBoxScene::scene(boxCount_);
         engine::Scene* running = director.getRunningScene();
         if (boxes && running) {
@@ -117,9 +113,6 @@ void MiniGameResult::Quit(engine::Ref*) {
             return;
         }
         ENGINE_WARN("MiniGameResult: the key boxes could not be shown");
-#else
-        ENGINE_WARN("MiniGameResult: the key boxes are not built yet");
-#endif
     }
     director.popScene();
 }

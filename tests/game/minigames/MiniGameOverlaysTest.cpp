@@ -33,7 +33,7 @@ protected:
     }
     // The hub, then the fake game over it, as a cell and the start button would leave them.
     FakeMiniGame* openGame() {
-        show(MiniGameMainPage::scene(4, false));
+        show(MiniGameMainPage::scene(4, true));  // a record the test set is kept
         globle_GameId = FakeMiniGame::kId;
         targetScore = target[FakeMiniGame::kId - 1];
         push(FakeMiniGame::scene());
@@ -210,6 +210,38 @@ TEST_F(OverlayTest, ResultPanelShowsTargetInAKeyRunAndBestInFreePlay) {
             wait(0.35);  // grown to full size
             look("minigames_result_key");
         }
+    }
+}
+
+TEST_F(OverlayTest, KeyRunReachingTheTargetOpensTheBoxesInTheGameScene) {
+    struct Case {
+        int score;
+        bool boxes;
+    };
+    for (Case c : {Case{72, true}, Case{71, false}}) {  // the target is 72
+        keyRun(2);
+        ASSERT_NO_FATAL_FAILURE(playToResult(c.score));
+        engine::Scene* game = engine::Director::instance().getRunningScene();
+        wait(1);
+        tapButton("done1.png");
+        harness->advanceFrames(1);
+        if (c.boxes) {
+            EXPECT_EQ(stackDepth(), 2u);
+            EXPECT_EQ(engine::Director::instance().getRunningScene(), game);
+            EXPECT_EQ(result(), nullptr);
+            engine::Node* boxes = harness->findByClass("MiniGameBoxScene");
+            ASSERT_NE(boxes, nullptr);
+            EXPECT_EQ(boxes->getParent(), game);
+            EXPECT_EQ(boxes->getZOrder(), 10);
+            look("minigames_boxes");
+            engine::Director::instance().popScene();  // leave the boxes for the next case
+            harness->advanceFrames(1);
+        } else {
+            EXPECT_EQ(stackDepth(), 1u) << c.score;
+            EXPECT_EQ(screen(), "MiniGameMainPage");
+        }
+        // The record stays for the next run.
+        EXPECT_NE(MiniGameSharedService::getGameInstance()->getCurrentPropInfo(), nullptr);
     }
 }
 
