@@ -28,7 +28,8 @@ Texture* picture(const char* key, uint8_t r, uint8_t g, uint8_t b) {
     for (size_t i = 0; i < px.size(); i += 4) {
         px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
     }
-    return TextureCache::instance().addImage(Image::createWithRawData(px.data(), 32, 32, false), key);
+    return TextureCache::instance().addImage(Image::createWithRawData(px.data(), 32, 32, false),
+                                             key);
 }
 
 // 500 sprites from two pictures in runs of ten, each moving back and forth and turning.
