@@ -109,6 +109,10 @@ TEST_F(WhackBooTest, EachKindScoresPlaysAndChangesTimeAsItsTableSays) {
         std::vector<std::string> popups = popupGlyphs(g);
         ASSERT_EQ(popups.size(), 1u) << c.kind;
         EXPECT_EQ(popups[0], c.glyphs);
+        if (c.kind == kWhackClock) {
+            wait(0.25);
+            look("whackboo_clock_popup");
+        }
         // Burst and pop-up over: the item is back down where it started, whole again.
         wait(1.0);
         EXPECT_EQ(item->getState(), MiniGameWhackItem::kStateDown);
