@@ -1,6 +1,7 @@
 #include "MLV_LevelScenes.h"
 
 #include "levels/MLV_BathRoomCleanScene.h"
+#include "levels/MLV_DressedGirlScene.h"
 #include "levels/MLV_StoolCleanScene.h"
 #include "levels/TPX_SpaScene.h"
 
@@ -13,6 +14,8 @@ LevelSceneFactory levelSceneFactory(int level) {
             return &MLV_BathRoomCleanScene::scene;
         case 4:
             return &TPX_SpaScene::scene;
+        case 5:
+            return &MLV_DressedGirlScene::scene;
         default:
             return nullptr;
     }
