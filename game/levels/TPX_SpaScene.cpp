@@ -562,8 +562,7 @@ void TPX_SpaScene::didEndMovingSprite(KVTouchableSprite* sprite) {
     } else if (tool == kSteamer) {
         if (Node* steam = getSteam()) steam->removeFromParent();
     } else if (tool == kSwab) {
-        for (int i = 0; i < kPimpleCount; ++i)
-            if (MLV_Element* spot = getRedSpot(i)) spot->pauseSchedulerAndActions();
+        pauseRedSpots();
     } else if (tool == kPuff) {
         setPicture(sprite, kTools[kPuff].picture);
         if (Node* powder = getPowder()) powder->removeFromParent();
@@ -721,6 +720,19 @@ void TPX_SpaScene::moveMianQian(KVTouchableSprite* swab) {
             spot->runAction(FadeOut::create(1.5f));
         }
     }
+}
+
+void TPX_SpaScene::pauseRedSpots() {
+    for (int i = 0; i < kPimpleCount; ++i)
+        if (MLV_Element* spot = getRedSpot(i)) spot->pauseSchedulerAndActions();
+}
+
+void TPX_SpaScene::onEnterTransitionDidFinish() {
+    ZRSceneBase::onEnterTransitionDidFinish();
+    // Coming back on screen (from the hub) resumed every node's actions, the red spots' paused
+    // fades too: once the whole scene has entered, they stop again unless the swab is on them.
+    KVTouchableSprite* swab = tools_[kSwab];
+    if (!swab || !swab->getIsMoving()) pauseRedSpots();
 }
 
 // --- nose strip ---

@@ -43,6 +43,7 @@ public:
     static TPX_SpaScene* create() { return engine::createAutoreleased<TPX_SpaScene>(); }
     bool init() override;
     const char* className() const override { return "TPX_SpaScene"; }
+    void onEnterTransitionDidFinish() override;
 
     void didStartMovingSprite(KVTouchableSprite* sprite) override;
     void didMoveSprite(KVTouchableSprite* sprite) override;
@@ -100,6 +101,7 @@ private:
     void moveChuDouQi(KVTouchableSprite* remover);
     void afterQuDou(engine::Node* pimple);
     void moveMianQian(KVTouchableSprite* swab);
+    void pauseRedSpots();
     void moveNosePaste(KVTouchableSprite* strip);
     void afterMoveBiTie();
     void removeSp(engine::Node* usedStrip);

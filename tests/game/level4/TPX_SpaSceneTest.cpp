@@ -3,6 +3,7 @@
 #include "Level4Fixture.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/MenuItem.h"
 
 using namespace engine;
 
@@ -64,6 +65,16 @@ TEST_F(Level4Test, RedSpotFadePausesWhenTheSwabIsLiftedAndResumesWhenItReturns) 
     EXPECT_LT(half, 220);
     EXPECT_FALSE(spot->getShow());
     wait(2);  // nothing moves while the swab is away
+    EXPECT_EQ(spot->getOpacity(), half);
+    // Nor after a visit to the hub, which takes the scene off screen and back.
+    Node* gift = harness->findByTexture("ui_gift.png");
+    while (gift && !dynamic_cast<MenuItem*>(gift)) gift = gift->getParent();
+    ASSERT_NE(gift, nullptr);
+    harness->tap(centreOf(gift));
+    harness->advanceFrames(2);
+    ASSERT_NE(harness->findByClass("MiniGameMainPage"), nullptr);
+    Director::instance().popScene();
+    wait(1);
     EXPECT_EQ(spot->getOpacity(), half);
 
     grab(tool(Spa::kSwab));
