@@ -347,6 +347,23 @@ TEST_F(DrawCanvasTest, ACanvasThatIsGoneIsNoLongerATouchHandler) {
     EXPECT_EQ(QuilloDraw::DrawPenCanvas::create(0, 10), nullptr);
 }
 
+TEST_F(DrawCanvasTest, TheDrawingSurvivesALostContextWhileInTheBackground) {
+    const Color3B red = catalogue().getUsedColors()[18];
+    canvas->setBrush(normalPen(red, 1.0f));
+    harness->drag(line(at(0.2f, 0.4f), at(0.8f, 0.4f)));
+    ASSERT_TRUE(near(mainAt(at(0.5f, 0.4f)), red));
+
+    harness->toBackground();
+    ASSERT_TRUE(harness->loseContext());
+    harness->toForeground();
+    harness->advanceFrames(1);
+    EXPECT_TRUE(near(mainAt(at(0.5f, 0.4f)), red)) << mainAt(at(0.5f, 0.4f));
+    EXPECT_EQ(mainAt(at(0.5f, 0.6f)).a, 0);
+    // And it can still be drawn on.
+    harness->drag(line(at(0.2f, 0.6f), at(0.8f, 0.6f)));
+    EXPECT_TRUE(near(mainAt(at(0.5f, 0.6f)), red));
+}
+
 TEST_F(DrawCanvasTest, EveryStampNameIsAFrameOfTheStampList) {
     for (const StampFile& f : catalogue().getStampFiles())
         EXPECT_NE(engine::SpriteFrameCache::instance().spriteFrameByName(f.fileName), nullptr)
