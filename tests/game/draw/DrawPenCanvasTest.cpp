@@ -398,9 +398,9 @@ TEST_F(DrawCanvasTest, AScreenWithAStrokeOfEveryPenKind) {
         canvas->setBrush(brush);
         // A wave, so that strokes run in every direction.
         std::vector<Vec2> path;
-        for (int i = 0; i <= 24; ++i) {
-            float fx = 0.1f + 0.8f * i / 24;
-            path.push_back(at(fx, fy + 0.03f * std::sin(i * 0.8f)));
+        for (int i = 0; i <= 14; ++i) {
+            float fx = 0.1f + 0.8f * i / 14;
+            path.push_back(at(fx, fy + 0.03f * std::sin(i * 1.4f)));
         }
         harness->drag(path);
     }
