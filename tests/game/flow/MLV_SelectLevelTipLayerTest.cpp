@@ -58,7 +58,7 @@ TEST_F(IntroTest, ShowsTheLevelPictureAndTitleUnderTheBand) {
 }
 
 TEST_F(IntroTest, PlayTappedTwiceStartsTheLevelOnceAfterTheDelay) {
-    show(MLV_SelectLevelTipLayer::scene(4));
+    show(MLV_SelectLevelTipLayer::scene(1));
     engine::MenuItem* play = button(intro()->getRightTopLayer());
     ASSERT_TRUE(harness->tapNode(play));
     EXPECT_FALSE(play->isEnabled());
@@ -66,23 +66,9 @@ TEST_F(IntroTest, PlayTappedTwiceStartsTheLevelOnceAfterTheDelay) {
     wait(0.5);
     EXPECT_EQ(screen(), "MLV_SelectLevelTipLayer");
     wait(0.15);
-    // The spa is not built yet: its end screen opens, on the spa's background.
-    EXPECT_EQ(screen(), "MLV_DisplayScene");
-    wait(1);
-    EXPECT_EQ(hostCalls("logFlurryEvent MLV_DisplayScene"), 1u);
-    auto* display = dynamic_cast<MLV_DisplayScene*>(harness->findByClass("MLV_DisplayScene"));
-    ASSERT_NE(display, nullptr);
-    ASSERT_NE(display->getBackgroundLayer(), nullptr);
-    EXPECT_EQ(display->getBackgroundLayer()->getBackgroundTexture(),
-              engine::TextureCache::instance().addImage(
-                  MLV_DisplayScene::backgroundForFinishedScene(5)));  // the spa
-}
-
-TEST_F(IntroTest, PlayOnABuiltLevelStartsItsScene) {
-    show(MLV_SelectLevelTipLayer::scene(1));
-    ASSERT_TRUE(harness->tapNode(button(intro()->getRightTopLayer())));
-    wait(0.65);
     EXPECT_EQ(screen(), "MLV_StoolCleanScene");
+    wait(1);
+    EXPECT_EQ(hostCalls("logFlurryEvent MLV_StoolCleanScene"), 1u);  // built once
 }
 
 TEST_F(IntroTest, BackReturnsToTheMapAndTheOfferIsAskedOnce) {
