@@ -151,6 +151,8 @@ protected:
         lift();
     }
 
+    int waitOverArrivingBin(MLV_Element* ball);
+
     Sink* level = nullptr;
     engine::Vec2 finger;
 };
