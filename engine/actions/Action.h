@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -16,6 +18,10 @@ class Node;
 class Action : public Ref {
   public:
     static constexpr int kInvalidTag = -1;
+    // The concrete class for the final composites that step every frame: the manager and
+    // the repeats call those directly instead of through the vtable.
+    enum class Kind : uint8_t { Other, RepeatForever, Sequence };
+    Kind kind() const { return kind_; }
 
     // Called once, when the action starts on its target.
     virtual void startWithTarget(Node* target);
@@ -46,6 +52,7 @@ class Action : public Ref {
     // Changes on every start and stop. A composite compares it around a member's step to
     // learn that a call-back stopped or restarted it meanwhile.
     unsigned runId_ = 0;
+    Kind kind_ = Kind::Other;  // set only by final classes
 };
 
 // An action with a duration (0 for instant actions).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/actions/Repeat.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -160,6 +161,11 @@ void ActionManager::update(double dt) {
         }
         if (lastPaused) continue;
         Action* action = e->action.get();  // the entry keeps it alive through its own step
+        if (action->kind() == Action::Kind::RepeatForever) {
+            // Final and never done: a direct call, and nothing to ask afterwards.
+            static_cast<RepeatForever*>(action)->stepExact(dt);
+            continue;
+        }
         action->stepExact(dt);
         if (!e->removed && action->isDone()) {
             markRemoved(e);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/actions/Sequence.h"
 #include "engine/core/Log.h"
 #include "engine/schedule/Scheduler.h"
 
@@ -116,17 +117,23 @@ void RepeatForever::stepExact(double dt) {
     const unsigned run = runId_;
     // Without this, an inner action that takes no time would restart without end in one tick.
     const bool oncePerTick = inner_->getDuration() <= Scheduler::kTimeEpsilon;
+    FiniteTimeAction* inner = inner_.get();
+    // Most repeats run a sequence: call it directly (it is final) rather than through the vtable.
+    Sequence* sequence = inner->kind() == Kind::Sequence ? static_cast<Sequence*>(inner) : nullptr;
     for (;;) {
         if (!innerRunning_) {
-            inner_->startWithTarget(target_);
+            inner->startWithTarget(target_);
             innerRunning_ = true;
         }
-        inner_->stepExact(dt);
+        if (sequence)
+            sequence->stepExact(dt);
+        else
+            inner->stepExact(dt);
         if (run != runId_) return;  // a call-back stopped or restarted this repeat
-        if (!inner_->isDone()) return;
-        dt = inner_->overshoot();
+        if (!(sequence ? sequence->isDone() : inner->isDone())) return;
+        dt = inner->overshoot();
         innerRunning_ = false;
-        inner_->stop();
+        inner->stop();
         if (run != runId_ || oncePerTick) return;
     }
 }

@@ -40,8 +40,9 @@ class Repeat : public ActionInterval {
 
 // Runs an action again and again, restarting it each time it ends; never done. An action that
 // takes no time runs once a tick.
-class RepeatForever : public ActionInterval {
+class RepeatForever final : public ActionInterval {
   public:
+    RepeatForever() { kind_ = Kind::RepeatForever; }
     static RepeatForever* create(FiniteTimeAction* action);
     bool init(FiniteTimeAction* action);
     RepeatForever* clone() const override;

@@ -57,17 +57,6 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-bool Sequence::isDone() const {
-    return !firstStep_ && current_ >= actions_.size();
-}
-
-void Sequence::stepExact(double dt) {
-    firstStep_ = false;
-    dt = std::max(0.0, dt);
-    elapsed_ += dt;
-    advance(dt);
-}
-
 void Sequence::update(float t) {
     firstStep_ = false;
     double to = t >= 1 ? total_ : std::max(0.0, static_cast<double>(t)) * total_;

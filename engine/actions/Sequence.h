@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -12,8 +13,9 @@ namespace engine {
 // ended and gets the time left over from that tick, so instant members take no time:
 // seq(move 0.3, call) calls on tick 18, seq(call, move 0.3) calls on tick 1 and its move
 // still ends on tick 18. A member that never ends (repeat forever) makes the sequence endless.
-class Sequence : public ActionInterval {
+class Sequence final : public ActionInterval {
   public:
+    Sequence() { kind_ = Kind::Sequence; }
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
@@ -21,9 +23,14 @@ class Sequence : public ActionInterval {
 
     void startWithTarget(Node* target) override;
     void stop() override;
-    bool isDone() const override;
+    bool isDone() const override { return !firstStep_ && current_ >= actions_.size(); }
     bool isEndless() const override { return endless_; }
-    void stepExact(double dt) override;
+    void stepExact(double dt) override {
+        firstStep_ = false;
+        dt = std::max(0.0, dt);
+        elapsed_ += dt;
+        advance(dt);
+    }
     // Under an easing wrapper: runs forward to progress t of the whole.
     void update(float t) override;
     double overshoot() const override { return remainder_; }
