@@ -154,3 +154,34 @@ TEST_F(Level2Test, TheGiftButtonPushesTheHub) {
     harness->advanceFrames(2);
     EXPECT_NE(harness->findByClass("MLV_HandWashPoolScene"), nullptr);
 }
+
+// On a window wider than the reference shape the tool layer is scaled down while the sink is
+// stretched to the window; every hit test still lands where the child drags.
+class Level2WideTest : public Level2Test {
+protected:
+    void SetUp() override {
+        start(600, 800);
+        srand48(7);
+    }
+};
+
+TEST_F(Level2WideTest, PlaysThroughWithAStretchedSink) {
+    ASSERT_NE(openLevel(), nullptr);
+    ASSERT_LT(level->getToolLayer()->getScale(), 0.95f);
+    Size win = Director::instance().winSize();
+    EXPECT_FLOAT_EQ(level->getPoolLayer()->getScaleX(), win.width / 320);
+    EXPECT_FLOAT_EQ(level->getPoolLayer()->getScaleY(), win.height / 480);
+    sprayStains();
+    wipeAll();
+    binBall(0);
+    binBall(1);
+    turnTap();
+    sprayBugs();
+    wait(1.1);
+    for (int i = 0; i < Sink::kToolCount; ++i) EXPECT_TRUE(level->isToolUsed(i)) << i;
+    EXPECT_TRUE(level->isPassed());
+    look("level2_wide_balloons");
+    wait(2.2);
+    EXPECT_NE(harness->findByClass("MLV_DisplayScene"), nullptr);
+    EXPECT_TRUE(store().getBoolForKey(GameKeys::kLevelPassed[1]));
+}
