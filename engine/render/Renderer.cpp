@@ -315,11 +315,27 @@ void Renderer::bindBuffers() {
 }
 
 void Renderer::drawQuad(const Quad& q, Texture* texture, BlendFunc blend) {
+    // drawQuads for one quad, without its checks and loop: a sprite's quad, once a frame each.
+    if (!ready_) {
+        if (!warnedNotReady_) ENGINE_ERROR("renderer: drawing before initGL");
+        warnedNotReady_ = true;
+        return;
+    }
     Program p = Program::Solid;
-    if (texture)
+    unsigned name = 0;
+    if (texture) {
         p = texture->format() == Texture::Format::Alpha8 ? Program::AlphaTexture
                                                          : Program::Textured;
-    drawQuads(&q, 1, texture, blend, p);
+        name = texture->glName();
+    }
+    if (!pending_.empty() &&
+        (name != pendingTexture_ || p != pendingProgram_ || blend != pendingBlend_))
+        flush();
+    pendingTexture_ = name;
+    pendingProgram_ = p;
+    pendingBlend_ = blend;
+    pending_.push_back(q);  // the batch always has room for one more
+    if (pending_.size() == kMaxQuadsPerBatch) flush();
 }
 
 void Renderer::drawQuads(const Quad* q, size_t n, Texture* texture, BlendFunc blend,

@@ -188,8 +188,9 @@ const std::string& Sprite::textureFile() const {
     return texture_ ? texture_->sourcePath() : none;
 }
 
-Quad Sprite::localQuad() const {
-    Quad q{};
+// Positions and texture coordinates of the quad; colours are left as they are. Inlined into
+// draw(), which sets every field and so needs no zeroed quad first.
+inline void Sprite::fillLocalQuad(Quad& q) const {
     float x0 = offsetPosition_.x, y0 = offsetPosition_.y;
     float x1 = x0 + rect_.size.width, y1 = y0 + rect_.size.height;
     q.bl.x = x0, q.bl.y = y0;
@@ -221,21 +222,31 @@ Quad Sprite::localQuad() const {
             q.br.u = u0, q.br.v = v1;
         }
     }
+}
+
+Quad Sprite::localQuad() const {
+    Quad q{};
+    fillLocalQuad(q);
     return q;
 }
 
 void Sprite::draw(Renderer& renderer, const Affine& toWorld) {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
-    Quad q = localQuad();
+    Quad q;  // every field is set below
+    fillLocalQuad(q);
     uint8_t a = displayedOpacity_;
     auto premul = [a](uint8_t c) { return static_cast<uint8_t>((c * a + 127) / 255); };
     uint8_t r = premul(color_.r), g = premul(color_.g), b = premul(color_.b);
-    for (Vertex* v : {&q.tl, &q.bl, &q.tr, &q.br}) {
-        Vec2 p = toWorld.apply({v->x, v->y});
-        v->x = p.x;
-        v->y = p.y;
-        v->r = r, v->g = g, v->b = b, v->a = a;
-    }
+    auto place = [&](Vertex& v) {
+        Vec2 p = toWorld.apply({v.x, v.y});
+        v.x = p.x;
+        v.y = p.y;
+        v.r = r, v.g = g, v.b = b, v.a = a;
+    };
+    place(q.tl);
+    place(q.bl);
+    place(q.tr);
+    place(q.br);
     renderer.drawQuad(q, texture_.get(), blend_);
 }
 

@@ -73,6 +73,7 @@ protected:
     BlendFunc blend_ = blend::kOver;
 
     void updateOffset(const Vec2& frameOffset);
+    void fillLocalQuad(Quad& q) const;
 };
 
 }  // namespace engine
