@@ -155,8 +155,12 @@ TEST_F(Level4Test, PlaysFromTheIntroThroughTheThreePagesToTheDisplayScene) {
     EXPECT_EQ(harness->missingResources(), 0);
 }
 
-TEST_F(Level4Test, GiftButtonPushesTheHub) {
+TEST_F(Level4Test, OpensWithItsEventAsksToQuitOnBackAndItsGiftButtonPushesTheHub) {
     ASSERT_NE(openSpa(), nullptr);
+    EXPECT_EQ(hostCalls("logFlurryEvent TPX_SpaScene"), 1u);
+    harness->pressBack();
+    harness->advanceFrames(1);
+    EXPECT_EQ(hostCalls("showExitConfirmDlg"), 1u);
     Node* item = harness->findByTexture("ui_gift.png");
     while (item && !dynamic_cast<MenuItem*>(item)) item = item->getParent();
     ASSERT_NE(item, nullptr);
