@@ -203,3 +203,26 @@ TEST_F(Level4Test, StrayHairsLieInMirroredPairsAndArePluckedOneByOne) {
     EXPECT_EQ(plucked, 1);
     EXPECT_FALSE(spa->getHair(8)->getShow());
 }
+
+// On a window wider than the reference shape the girl and tool layers are scaled down
+// together: a slice still snaps onto an eye and the puff still erases what it passes over.
+TEST_F(Level4Test, ToolsMeetTheirTargetsOnAWideWindowWhereTheLayersAreScaledDown) {
+    stop();
+    start(800, 800);
+    srand48(4);
+    ASSERT_NE(openSpa(), nullptr);
+    ASSERT_LT(spa->getGirlLayer()->getScale(), 0.9f);
+    dragAnchor(tool(Spa::kCuke1), {eyePoint(Spa::kRightEye)});
+    EXPECT_EQ(spa->getCukeEye(0), Spa::kRightEye);
+
+    turnPage(true);
+    turnPage(true);
+    FreckleScan freckles = scanFreckles(200);
+    ASSERT_GT(freckles.count, 0);
+    RenderTexture* texture = spa->getFreckleTexture();
+    Vec2 left(freckles.box.minX() + 12, freckles.box.midY());
+    RefPtr<Image> before = texture->newImage();
+    ASSERT_GT(freckleAlpha(before.get(), left), 200);
+    dragAnchor(tool(Spa::kPuff), {texture->convertToWorldSpace(left)});
+    EXPECT_LE(freckleAlpha(texture->newImage(), left), 3);
+}
