@@ -46,15 +46,22 @@ TEST_F(Level2Test, PlaysFromTheIntroToTheDisplaySceneWithTheSink) {
     EXPECT_FALSE(level->isToolUsed(Sink::kGlove));
     EXPECT_EQ(level->getPaperBall(0), nullptr);
     look("level2_first_ball");
+    // Picked up again, the glove points only at the ball still on the sink.
+    grab(tool(Sink::kGlove));
+    EXPECT_EQ(level->getPaperPrompt(0), nullptr);
+    ASSERT_NE(level->getPaperPrompt(1), nullptr);
+    EXPECT_EQ(level->getPaperPrompt(1)->getTag(), 3047);
+    lift();
+    wait(0.35);
     binBall(1);
     EXPECT_TRUE(level->isToolUsed(Sink::kGlove));
     EXPECT_EQ(level->getPaperBall(1), nullptr);
     ASSERT_NE(level->getPrompt(4), nullptr);  // the arrow on the tap handle
     EXPECT_EQ(level->getPrompt(4)->getTag(), 3044);
 
-    int waterSounds = plays("shower.mp3");
-    EXPECT_GE(waterSounds, 2);
+    EXPECT_GE(plays("shower.mp3"), 2);  // every 4 s while the water runs
     turnTap();
+    int waterSounds = plays("shower.mp3");
     EXPECT_TRUE(level->isToolUsed(Sink::kSpanner));
     EXPECT_EQ(level->getWater(), nullptr);
     EXPECT_EQ(level->getPrompt(4), nullptr);

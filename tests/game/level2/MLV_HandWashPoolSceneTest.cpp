@@ -308,3 +308,47 @@ TEST_F(Level2Test, ABugKilledDuringItsLapStopsAndTheStepWaitsForTheLastFade) {
     EXPECT_EQ(bug->numberOfRunningActions(), 0u);
     EXPECT_EQ(bug->getParent(), level->getSink());  // it stays, invisible
 }
+
+// Each stain takes one foam spot; the towel step needs both the stains and their foam gone,
+// and its arrows point only at foam still shown.
+TEST_F(Level2Test, TheTowelStepNeedsTheStainsAndTheirFoamGone) {
+    ASSERT_NE(openLevel(), nullptr);
+    MLV_Element* stain = level->getStain(1);
+    dragAnchor(tool(Sink::kSpray), {boxCentre(stain), boxCentre(stain) + Vec2(2, 2)});
+    ASSERT_NE(level->getFoam(1), nullptr);
+    EXPECT_EQ(level->getPrompt(2), nullptr);
+    EXPECT_NE(level->getPrompt(1), nullptr);
+    EXPECT_EQ(harness->findAllByClass("MLV_Element").size(),
+              7u);  // water, 2 balls, 3 stains, 1 foam
+    EXPECT_FALSE(level->isToolUsed(Sink::kSpray));
+    sprayStains();
+    EXPECT_EQ(harness->findAllByClass("MLV_Element").size(), 9u);
+    ASSERT_TRUE(level->isToolUsed(Sink::kSpray));
+
+    // A stain's side strip lies outside its foam: the stains go, the foam stays. Each stain
+    // is reached from the towel's home on a path clear of every foam spot.
+    KVTouchableSprite* towel = tool(Sink::kTowel);
+    const bool leftSide[] = {true, false, true};
+    for (int i = 0; i < 3; ++i) {
+        grab(towel);
+        if (i == 0) {
+            for (int n = 1; n <= 3; ++n) EXPECT_NE(level->getPrompt(n), nullptr) << n;
+        }
+        MLV_Element* s = level->getStain(i);
+        Rect box = s->boundingBox();
+        float x = leftSide[i] ? box.minX() + 0.5f : box.maxX() - 0.5f;
+        moveAnchorThrough(towel, {s->getParent()->convertToWorldSpace({x, box.midY()})});
+        lift();
+        wait(0.35);
+    }
+    lift();
+    wait(0.6);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(level->getStain(i)->getShow()) << i;
+        EXPECT_TRUE(level->getFoam(i)->getShow()) << i;
+    }
+    EXPECT_FALSE(level->isToolUsed(Sink::kTowel));
+    wipeAll();
+    EXPECT_TRUE(level->isToolUsed(Sink::kTowel));
+    EXPECT_FALSE(isGrey(tool(Sink::kGlove)));
+}
