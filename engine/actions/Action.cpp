@@ -43,21 +43,11 @@ void ActionInterval::step(float dt) {
 }
 
 void ActionInterval::stepExact(double dt) {
-    if (firstStep_) {
-        firstStep_ = false;
-        elapsed_ = 0;
-    }
-    elapsed_ += std::max(0.0, dt);
-    double t;
-    if (duration_ <= 0 || elapsed_ + Scheduler::kTimeEpsilon >= duration_)
-        t = 1;
-    else
-        t = elapsed_ / duration_;
-    update(static_cast<float>(std::clamp(t, 0.0, 1.0)));
+    stepInterval(dt);
 }
 
 bool ActionInterval::isDone() const {
-    return !firstStep_ && elapsed_ + Scheduler::kTimeEpsilon >= duration_;
+    return intervalDone();
 }
 
 double ActionInterval::overshoot() const {

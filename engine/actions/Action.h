@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/Ref.h"
+#include "engine/schedule/Scheduler.h"
 
 namespace engine {
 
@@ -18,9 +20,9 @@ class Node;
 class Action : public Ref {
   public:
     static constexpr int kInvalidTag = -1;
-    // The concrete class for the final composites that step every frame: the manager and
-    // the repeats call those directly instead of through the vtable.
-    enum class Kind : uint8_t { Other, RepeatForever, Sequence };
+    // The concrete class for the final composites and the plain intervals, which step every
+    // frame: the manager and the composites call those directly instead of through the vtable.
+    enum class Kind : uint8_t { Other, RepeatForever, Sequence, PlainInterval };
     Kind kind() const { return kind_; }
 
     // Called once, when the action starts on its target.
@@ -85,7 +87,53 @@ class ActionInterval : public FiniteTimeAction {
   protected:
     double elapsed_ = 0;
     bool firstStep_ = true;
+
+    // The bodies of stepExact and isDone, inline for PlainInterval.
+    void stepInterval(double dt) {
+        if (firstStep_) {
+            firstStep_ = false;
+            elapsed_ = 0;
+        }
+        elapsed_ += std::max(0.0, dt);
+        double t;
+        if (duration_ <= 0 || elapsed_ + Scheduler::kTimeEpsilon >= duration_)
+            t = 1;
+        else
+            t = elapsed_ / duration_;
+        update(static_cast<float>(std::clamp(t, 0.0, 1.0)));
+    }
+    bool intervalDone() const {
+        return !firstStep_ && elapsed_ + Scheduler::kTimeEpsilon >= duration_;
+    }
 };
+
+// An interval that steps exactly as ActionInterval does and only supplies update() (moves,
+// turns, fades, tints...). Its stepping is final, so the manager and the composites, which
+// step thousands of these a frame, call it directly and inline.
+class PlainInterval : public ActionInterval {
+  public:
+    void stepExact(double dt) final { stepInterval(dt); }
+    bool isDone() const final { return intervalDone(); }
+    double overshoot() const final { return ActionInterval::overshoot(); }
+    PlainInterval* clone() const override = 0;
+
+  protected:
+    PlainInterval() { kind_ = Kind::PlainInterval; }
+};
+
+// Steps an action and tells whether it is done, as a composite does with its members:
+// plain intervals without the vtable.
+inline void stepAction(FiniteTimeAction* a, double dt) {
+    if (a->kind() == Action::Kind::PlainInterval)
+        static_cast<PlainInterval*>(a)->stepExact(dt);
+    else
+        a->stepExact(dt);
+}
+inline bool actionDone(const FiniteTimeAction* a) {
+    if (a->kind() == Action::Kind::PlainInterval)
+        return static_cast<const PlainInterval*>(a)->isDone();
+    return a->isDone();
+}
 
 // An action with no duration: runs update(1) on its first step and is done. It takes no
 // time, so the whole step is left over for what follows it.

@@ -12,7 +12,7 @@ class SpriteFrame;
 // Plays an animation on a sprite: frame k shows from time k x delay (frame 0 on the first
 // step), every pass of the loops alike. At the end the sprite stays on the last frame, or goes
 // back to the frame it showed before when the animation asks to restore it.
-class Animate : public ActionInterval {
+class Animate : public PlainInterval {
 public:
     // Null (and a log line) for a null animation.
     static Animate* create(Animation* animation);

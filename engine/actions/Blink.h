@@ -7,7 +7,7 @@ namespace engine {
 // Blinks the target `times` times over the duration: each blink is hidden for its first half
 // and shown for its second. The visibility the target had at the start comes back at the end,
 // and also when the blink is stopped early.
-class Blink : public ActionInterval {
+class Blink : public PlainInterval {
   public:
     static Blink* create(float duration, unsigned times);
     bool init(float duration, unsigned times);

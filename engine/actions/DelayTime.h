@@ -5,7 +5,7 @@
 namespace engine {
 
 // Does nothing for its duration; spaces out the members of a sequence.
-class DelayTime : public ActionInterval {
+class DelayTime : public PlainInterval {
   public:
     static DelayTime* create(float duration);
     bool init(float duration) { return initWithDuration(duration); }

@@ -8,7 +8,7 @@ namespace engine {
 // Runs an interval action with its progress reshaped by a curve. The wrapped action keeps its
 // duration; the curve maps [0, 1] onto [0, 1] and only goes forward, so sequences, spawns
 // and repeats can be wrapped too. Actions that never end cannot be wrapped.
-class EaseRate : public ActionInterval {
+class EaseRate : public PlainInterval {
   public:
     bool init(ActionInterval* action, float rate);
     void startWithTarget(Node* target) override;

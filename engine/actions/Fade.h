@@ -8,7 +8,7 @@ namespace engine {
 
 // Fades the target's opacity to a value; works on any node (plain nodes pass their opacity
 // on to their children when drawn).
-class FadeTo : public ActionInterval {
+class FadeTo : public PlainInterval {
   public:
     static FadeTo* create(float duration, uint8_t opacity);
     bool init(float duration, uint8_t opacity);

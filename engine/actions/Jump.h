@@ -7,7 +7,7 @@ namespace engine {
 
 // Jumps the target by an offset: `jumps` parabolic hops of the given height (negative: dips)
 // laid over a straight move, ending exactly at start + offset.
-class JumpBy : public ActionInterval {
+class JumpBy : public PlainInterval {
   public:
     static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
     bool init(float duration, const Vec2& delta, float height, int jumps);

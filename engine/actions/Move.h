@@ -6,7 +6,7 @@
 namespace engine {
 
 // Moves the target by an offset from where it stood when the move started.
-class MoveBy : public ActionInterval {
+class MoveBy : public PlainInterval {
   public:
     static MoveBy* create(float duration, const Vec2& delta);
     bool init(float duration, const Vec2& delta);
@@ -20,7 +20,7 @@ class MoveBy : public ActionInterval {
 };
 
 // Moves the target to a point; at the end it stands exactly on that point.
-class MoveTo : public ActionInterval {
+class MoveTo : public PlainInterval {
   public:
     static MoveTo* create(float duration, const Vec2& position);
     bool init(float duration, const Vec2& position);

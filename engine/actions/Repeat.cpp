@@ -68,9 +68,9 @@ void Repeat::advance(double dt) {
             inner_->startWithTarget(target_);
             innerRunning_ = true;
         }
-        inner_->stepExact(dt);
+        stepAction(inner_.get(), dt);
         if (run != runId_) return;  // a call-back stopped or restarted this repeat
-        if (!inner_->isDone()) return;
+        if (!actionDone(inner_.get())) return;
         dt = inner_->overshoot();
         innerRunning_ = false;
         inner_->stop();
@@ -128,9 +128,9 @@ void RepeatForever::stepExact(double dt) {
         if (sequence)
             sequence->stepExact(dt);
         else
-            inner->stepExact(dt);
+            stepAction(inner, dt);
         if (run != runId_) return;  // a call-back stopped or restarted this repeat
-        if (!(sequence ? sequence->isDone() : inner->isDone())) return;
+        if (!(sequence ? sequence->isDone() : actionDone(inner))) return;
         dt = inner->overshoot();
         innerRunning_ = false;
         inner->stop();

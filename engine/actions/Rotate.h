@@ -6,7 +6,7 @@ namespace engine {
 
 // Turns the target to an angle (degrees, clockwise) the shortest way round: the turn is at
 // most 180 degrees either way. At the end the rotation reads exactly the angle asked for.
-class RotateTo : public ActionInterval {
+class RotateTo : public PlainInterval {
   public:
     static RotateTo* create(float duration, float angle);
     bool init(float duration, float angle);
@@ -23,7 +23,7 @@ class RotateTo : public ActionInterval {
 };
 
 // Turns the target by an angle (degrees, clockwise) from its rotation at the start.
-class RotateBy : public ActionInterval {
+class RotateBy : public PlainInterval {
   public:
     static RotateBy* create(float duration, float angle);
     bool init(float duration, float angle);

@@ -5,7 +5,7 @@
 namespace engine {
 
 // Scales the target to the given factors; at the end it has exactly those factors.
-class ScaleTo : public ActionInterval {
+class ScaleTo : public PlainInterval {
   public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);

@@ -74,9 +74,9 @@ void Sequence::advance(double dt) {
             member->startWithTarget(target_);
             memberRunning_ = true;
         }
-        member->stepExact(dt);
+        stepAction(member, dt);
         if (run != runId_) return;  // a call-back stopped or restarted this sequence
-        if (!member->isDone()) return;
+        if (!actionDone(member)) return;
         dt = member->overshoot();
         memberRunning_ = false;
         member->stop();

@@ -6,7 +6,7 @@
 namespace engine {
 
 // Changes the target's colour to the given one.
-class TintTo : public ActionInterval {
+class TintTo : public PlainInterval {
   public:
     static TintTo* create(float duration, const Color3B& color);
     bool init(float duration, const Color3B& color);
