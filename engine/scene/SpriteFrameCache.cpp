@@ -114,14 +114,14 @@ bool readList(const uint8_t* bytes, size_t size, const std::string& source,
         return false;
     }
     for (const auto& [name, value] : framesDict->asDict()) {
-        FrameSpec spec;
-        spec.name = name;
-        if (spec.name.empty() || !value.isDict() || !parseFrame(value, spec)) {
+        FrameSpec entry;
+        entry.name = name;
+        if (entry.name.empty() || !value.isDict() || !parseFrame(value, entry)) {
             ENGINE_ERROR("sprite-frame list %s is damaged at frame \"%s\"", source.c_str(),
-                         spec.name.c_str());
+                         entry.name.c_str());
             return false;
         }
-        specs.push_back(std::move(spec));
+        specs.push_back(std::move(entry));
     }
     textureName.clear();
     if (const PlistValue* metadata = root.find("metadata"))
@@ -188,10 +188,10 @@ bool SpriteFrameCache::addSpriteFramesWithData(const uint8_t* bytes, size_t size
     }
     Texture* texture = TextureCache::instance().addImage(texturePath);  // logs a miss
     if (!texture) return false;
-    for (const FrameSpec& spec : specs)
-        if (SpriteFrame* frame = SpriteFrame::create(texture, spec.rect, spec.rotated, spec.offset,
-                                                     spec.originalSize))
-            frames_.set(spec.name, frame);
+    for (const FrameSpec& entry : specs)
+        if (SpriteFrame* frame = SpriteFrame::create(texture, entry.rect, entry.rotated, entry.offset,
+                                                     entry.originalSize))
+            frames_.set(entry.name, frame);
     return true;
 }
 
@@ -217,12 +217,12 @@ bool SpriteFrameCache::loadList(const std::string& plist, const std::string* tex
 
     auto& added = lists_[path];
     added.clear();
-    for (const FrameSpec& spec : specs) {
+    for (const FrameSpec& entry : specs) {
         SpriteFrame* frame =
-            SpriteFrame::create(texture, spec.rect, spec.rotated, spec.offset, spec.originalSize);
+            SpriteFrame::create(texture, entry.rect, entry.rotated, entry.offset, entry.originalSize);
         if (!frame) continue;
-        frames_.set(spec.name, frame);
-        added.emplace_back(spec.name, frame);
+        frames_.set(entry.name, frame);
+        added.emplace_back(entry.name, frame);
     }
     return true;
 }

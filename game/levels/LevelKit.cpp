@@ -69,26 +69,26 @@ void playBalloonCelebration(Node* layer, std::function<void(int finished)> onBal
     AudioEngine::instance().playEffect("cheer.mp3");
     // Shared by the four balloons' callbacks; lives as long as one of them.
     auto finished = std::make_shared<int>(0);
-    for (const BalloonSpec& spec : kBalloons) {
-        Sprite* balloon = Sprite::create(spec.picture);
+    for (const BalloonSpec& entry : kBalloons) {
+        Sprite* balloon = Sprite::create(entry.picture);
         if (!balloon) continue;  // a missing picture only logs
         balloon->setAnchorPoint(Vec2(0.5f, 1));
-        balloon->setPosition(spec.x, 0);
+        balloon->setPosition(entry.x, 0);
         layer->addChild(balloon);
 
         Animation* flap = Animation::create();
-        flap->addSpriteFrameWithFileName(spec.picture);
-        flap->addSpriteFrameWithFileName(spec.flap);
+        flap->addSpriteFrameWithFileName(entry.picture);
+        flap->addSpriteFrameWithFileName(entry.flap);
         flap->setDelayPerUnit(kFlapDelay);
-        const Vec2 top(spec.x, kFrameHeight + balloon->getContentSize().height);
+        const Vec2 top(entry.x, kFrameHeight + balloon->getContentSize().height);
         auto done = [finished, onBalloonDone, removeBalloons](Node* node) {
             if (removeBalloons) node->removeFromParent();
             ++*finished;
             if (onBalloonDone) onBalloonDone(*finished);
         };
         balloon->runAction(
-            Sequence::create({DelayTime::create(spec.delay),
-                              Spawn::create({MoveTo::create(spec.rise, top),
+            Sequence::create({DelayTime::create(entry.delay),
+                              Spawn::create({MoveTo::create(entry.rise, top),
                                              RepeatForever::create(Animate::create(flap))}),
                               CallFuncN::create(done)}));
     }

@@ -166,9 +166,9 @@ void MLV_DressedGirlScene::initTool() {
     Menu* column = Menu::create();
     if (!column) return;
     for (int category : kColumnOrder) {
-        const CategorySpec& spec = kCategories[category - 1];
+        const CategorySpec& entry = kCategories[category - 1];
         ImageMenuItem* button = ImageMenuItem::create(
-            spec.buttonNormal, spec.buttonPressed,
+            entry.buttonNormal, entry.buttonPressed,
             MenuItem::bind(this, &MLV_DressedGirlScene::selectToolMenuItemMenuCallFunc));
         if (!button) continue;
         button->setTag(kToolTagBase + category);
@@ -209,8 +209,8 @@ void MLV_DressedGirlScene::initMenu() {
 void MLV_DressedGirlScene::initGirl() {
     Layer* girl = girlLayer_.get();
     auto garment = [this, girl](int category) {
-        const CategorySpec& spec = kCategories[category - 1];
-        garments_[category - 1] = addPart(girl, wornPicture(category, 0), spec.topLeft, spec.z, 1);
+        const CategorySpec& entry = kCategories[category - 1];
+        garments_[category - 1] = addPart(girl, wornPicture(category, 0), entry.topLeft, entry.z, 1);
     };
     // In stacking order: equal z-orders draw in the order they are added.
     addPart(girl, kShadow.picture, kShadow.topLeft, kShadow.z, kShadow.scale);

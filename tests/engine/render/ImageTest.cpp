@@ -184,7 +184,7 @@ TEST_F(ImageTest, JpegRoundTripIsClose) {
 TEST_F(ImageTest, UncommonFormatsDecodeToRgba8) {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngSpec entry;
         Rgba first, last;  // pixel (0,0) and the last pixel
     };
     std::vector<Case> cases;
@@ -222,12 +222,12 @@ TEST_F(ImageTest, UncommonFormatsDecodeToRgba8) {
     cases.push_back({"interlaced RGB", interlaced, {0, 0, 255, 255}, {80, 240, 175, 255}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Image* image = decode(writePng(c.spec));
+        Image* image = decode(writePng(c.entry));
         ASSERT_NE(image, nullptr);
-        ASSERT_EQ(image->width(), c.spec.width);
-        ASSERT_EQ(image->height(), c.spec.height);
+        ASSERT_EQ(image->width(), c.entry.width);
+        ASSERT_EQ(image->height(), c.entry.height);
         EXPECT_TRUE(near(pixelAt(image, 0, 0), c.first, 0));
-        EXPECT_TRUE(near(pixelAt(image, c.spec.width - 1, c.spec.height - 1), c.last, 0));
+        EXPECT_TRUE(near(pixelAt(image, c.entry.width - 1, c.entry.height - 1), c.last, 0));
     }
 
     std::vector<uint8_t> grey(16 * 16, 0);
