@@ -259,12 +259,12 @@ void Node::unscheduleAllSelectors() {
 
 Affine Node::nodeToParentTransform() const {
     if (!transformDirty_) return transform_;
-    // Clockwise rotation in a y-up space.
-    float rad = degreesToRadians(rotation_);
-    float cs = std::cos(rad), sn = std::sin(rad);
-    if (rotation_ == 0) {
-        cs = 1;
-        sn = 0;
+    // Clockwise rotation in a y-up space; an unturned node needs no sine or cosine.
+    float cs = 1, sn = 0;
+    if (rotation_ != 0) {
+        float rad = degreesToRadians(rotation_);
+        cs = std::cos(rad);
+        sn = std::sin(rad);
     }
     Affine t;
     t.a = cs * scaleX_;
