@@ -1,7 +1,7 @@
 #include "MiniGameScenes.h"
 
 #include "MiniGameGlobals.h"
-#include "finddiff/MiniGameFindDiffScene.h"
+#include "sorting/MiniGameSortingScene.h"
 #include "whackboo/MiniGameWhackBooLayer.h"
 
 namespace {
@@ -11,8 +11,8 @@ MiniGameSceneFactory tableFactory(int gameId) {
     // 1 sorting, 2 find the difference, 3 whack-a-ghost, 4 fly swatting, 5 jump, 6 bird
     // flight, 7 brick breaker, 8 catch, 9 fishing: one line each as the games are built.
     switch (gameId) {
-        case kMiniGameFindDiff:
-            return &MiniGameFindDiffScene::scene;
+        case kMiniGameSorting:
+            return &MiniGameSortingScene::scene;
         case kMiniGameWhackBoo:
             return &MiniGameWhackBooLayer::scene;
         default:

@@ -1,0 +1,108 @@
+#include "BetFlyFixture.h"
+#include "minigames/MiniGameScrollView.h"
+
+namespace {
+
+// A whole round of the fly game as a child plays it: from the hub's cell through the
+// instruction screen, the tap screen and the count-down, swatting flies to the result.
+class BetFlyPlayTest : public BetFlyTest {
+protected:
+    // A whole round draws thousands of frames: a small window of the usual shape keeps it fast.
+    void SetUp() override {
+        BetFlyTest::SetUp();
+        stop();
+        start(192, 320);
+        prepare();
+    }
+    std::string screen() const {
+        engine::Scene* s = engine::Director::instance().getRunningScene();
+        if (!s) return "";
+        if (std::string(s->className()) == "SceneTransition") return "SceneTransition";
+        for (engine::Node* child : s->getChildren()) {
+            std::string name = child->className();
+            if (name != "MiniGameBgLayer" && name != "Layer" && name != "MiniGameCommomBgLayer" &&
+                name != "ZRBgLayer")
+                return name;
+        }
+        return "";
+    }
+    void tapButton(const std::string& uiPicture) {
+        engine::Node* b = harness->findByTexture("MiniGames/UICommon/" + uiPicture);
+        ASSERT_NE(b, nullptr) << uiPicture;
+        harness->tapNode(b);
+    }
+    // Taps the first flying fly on screen and clear of the lid, as a child would.
+    bool swatOne(MiniGameBetFlyScene* g) {
+        engine::Size w = g->getWindowSize();
+        engine::Vec2 lid = g->getLid()->getPosition();
+        for (FlyTag* fly : flies(g)) {
+            engine::Vec2 p = fly->getPosition();
+            if (fly->getState() != FlyTag::kFlying || p.distance(lid) < 60 || p.x < 10 ||
+                p.y < 10 || p.x > w.width - 10 || p.y > w.height - 10)
+                continue;
+            harness->tapNode(fly);
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(BetFlyPlayTest, AFreeRoundFromTheHubSwatsFliesStoresTheBestAndReturnsToTheHub) {
+    store().setIntegerForKey(GameKeys::kBetFlyHighScore, 3);
+    store().flush();
+    wait(0.5);  // the gift button has popped up
+    engine::Node* gift = harness->findByTexture("ui_gift.png");
+    ASSERT_NE(gift, nullptr);
+    harness->tapNode(gift);
+    harness->advanceFrames(2);
+    ASSERT_EQ(screen(), "MiniGameMainPage");
+
+    auto* view = find<MiniGameScrollView>("MiniGameScrollView");
+    ASSERT_NE(view, nullptr);
+    harness->tapNode(view->getCells().at(kMiniGameBetFly - 1));
+    harness->advanceFrames(1);
+    ASSERT_EQ(screen(), "MiniGameReminder");
+    EXPECT_EQ(targetScore, 72);
+    tapButton("start.png");
+    wait(0.6);
+    ASSERT_EQ(screen(), "MiniGameBetFlyScene");
+    MiniGameBetFlyScene* g = game();
+    ASSERT_NE(g, nullptr);
+    ASSERT_NO_FATAL_FAILURE(passTapAndCountDown());
+    ASSERT_EQ(g->getPaused(), MiniGameBetFlyScene::kPlaying);
+
+    int taps = 0;
+    bool looked = false;
+    for (int frame = 0; frame < 60 * 60 && !harness->findByClass("MiniGameGameOver"); ++frame) {
+        if (swatOne(g))
+            ++taps;
+        else
+            harness->advanceFrames(1);
+        if (!looked && g->getElapsedFrames() > 30 * 60) {
+            look("betfly_play");
+            looked = true;
+        }
+    }
+    ASSERT_NE(harness->findByClass("MiniGameGameOver"), nullptr);
+    int score = g->getScore();
+    EXPECT_GT(score, 20);
+    EXPECT_LE(score, taps);
+    EXPECT_EQ(g->getDisplay()->getScore(), score);
+
+    wait(1.1);
+    tapButton("ok1.png");
+    auto* result = find<MiniGameResult>("MiniGameResult");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getScore(), score);
+    EXPECT_EQ(result->getCoins(), static_cast<int>(score * 0.25));
+    EXPECT_EQ(result->getBest(), score);
+    EXPECT_EQ(onDisk(GameKeys::kBetFlyHighScore), score);
+    wait(0.6);
+    look("betfly_result");
+    tapButton("done1.png");
+    harness->advanceFrames(1);
+    EXPECT_EQ(screen(), "MiniGameMainPage");
+    EXPECT_EQ(harness->missingResources(), 0);
+}
+
+}  // namespace
