@@ -8,6 +8,8 @@
 namespace engine {
 namespace {
 uint8_t mix(uint8_t from, uint8_t to, float t) {
+    // A channel the tint keeps needs no arithmetic: from + 0 * t is from for any finite t.
+    if (from == to) return from;
     return static_cast<uint8_t>(roundHalfAway(from + (static_cast<float>(to) - from) * t));
 }
 }  // namespace
