@@ -1,6 +1,7 @@
 #include "MiniGameScenes.h"
 
 #include "MiniGameGlobals.h"
+#include "betfly/MiniGameBetFlyScene.h"
 #include "sorting/MiniGameSortingScene.h"
 #include "whackboo/MiniGameWhackBooLayer.h"
 
@@ -15,6 +16,8 @@ MiniGameSceneFactory tableFactory(int gameId) {
             return &MiniGameSortingScene::scene;
         case kMiniGameWhackBoo:
             return &MiniGameWhackBooLayer::scene;
+        case kMiniGameBetFly:
+            return &MiniGameBetFlyScene::scene;
         default:
             return nullptr;
     }
