@@ -207,7 +207,7 @@ TEST_F(MiniGameBetFlySceneTest, AHeldFingerSwatsTheFirstFlyToCrossItThenWaitsToB
     MiniGameBetFlyScene* g = startGame();
     ASSERT_NE(g, nullptr);
     engine::Size w = g->getWindowSize();
-    Vec2 finger(w.width * 0.5f, w.height * 0.8f);
+    Vec2 finger(w.width * 0.5f, w.height * 0.6f);
     harness->touchDown(onScreen(g, finger));
     harness->advanceFrames(1);
     ASSERT_TRUE(g->isSwatArmed());
@@ -217,6 +217,7 @@ TEST_F(MiniGameBetFlySceneTest, AHeldFingerSwatsTheFirstFlyToCrossItThenWaitsToB
     ASSERT_TRUE(first && second);
     engine::RefPtr<FlyTag> heldFirst(first), heldSecond(second);
     harness->advanceFrames(15);
+    look("betfly_held_finger");
     EXPECT_EQ(first->getState(), FlyTag::kSwatted);
     EXPECT_FALSE(g->isSwatArmed());
     harness->advanceFrames(60);  // the second passes right under the still finger
