@@ -2,6 +2,7 @@
 
 #include "MiniGameGlobals.h"
 #include "betfly/MiniGameBetFlyScene.h"
+#include "finddiff/MiniGameFindDiffScene.h"
 #include "sorting/MiniGameSortingScene.h"
 #include "whackboo/MiniGameWhackBooLayer.h"
 
@@ -14,6 +15,8 @@ MiniGameSceneFactory tableFactory(int gameId) {
     switch (gameId) {
         case kMiniGameSorting:
             return &MiniGameSortingScene::scene;
+        case kMiniGameFindDiff:
+            return &MiniGameFindDiffScene::scene;
         case kMiniGameWhackBoo:
             return &MiniGameWhackBooLayer::scene;
         case kMiniGameBetFly:
