@@ -2,12 +2,15 @@
 
 #include <memory>
 
+#include "app/ZRKeyPadScence.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Animation.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 #include "kit/KVTouchableSprite.h"
 
 using namespace engine;
@@ -91,5 +94,24 @@ void playBalloonCelebration(Node* layer, std::function<void(int finished)> onBal
                               Spawn::create({MoveTo::create(entry.rise, top),
                                              RepeatForever::create(Animate::create(flap))}),
                               CallFuncN::create(done)}));
+    }
+}
+
+Scene* assembleLevelScene(const char* background, Layer* level,
+                          std::initializer_list<LevelLayer> layers) {
+    Scene* scene = Scene::create();
+    if (ZRBgLayer* bg = ZRBgLayer::layerWithFile(background)) scene->addChild(bg, 0);
+    if (level) scene->addChild(level, 1);
+    for (const LevelLayer& layer : layers)
+        if (layer.node) scene->addChild(layer.node, layer.z);
+    return scene;
+}
+
+void addTopStrip(Node* topLayer) {
+    if (!topLayer) return;
+    if (Sprite* strip = Sprite::create("ui_ad.png")) {
+        strip->setAnchorPoint({0, 1});
+        strip->setPosition(0, 480);
+        topLayer->addChild(strip);
     }
 }

@@ -1,16 +1,20 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 
 #include "engine/core/Geometry.h"
 
 namespace engine {
+class Layer;
 class Node;
+class Scene;
 class Sprite;
 }  // namespace engine
 class KVTouchableSprite;
 
-// Pieces every care level shares: the tool hand-over and the balloon celebration.
+// Pieces every care level shares: the tool hand-over, the balloon celebration and the way a
+// level's scene is put together.
 
 // The pulse of a tool that has just become due: scale to `up` in 0.3 s, wait `pause`, scale to
 // `down` in 0.3 s; forever when `times` is 0, else that many times.
@@ -33,3 +37,17 @@ void handOverTool(KVTouchableSprite* tool, ToolPulse pulse,
 // number finished so far (1-4); the level acts at 4 (the shower scene at the first).
 void playBalloonCelebration(engine::Node* layer, std::function<void(int finished)> onBalloonDone,
                             bool removeBalloons = true);
+
+// One of a care level's own layers and its z-order in the scene.
+struct LevelLayer {
+    engine::Node* node;
+    int z;
+};
+
+// Puts a care level's scene together: its background picture filling the window at z 0, the
+// level layer at z 1, then the level's own layers at their z-orders (null ones skipped).
+engine::Scene* assembleLevelScene(const char* background, engine::Layer* level,
+                                  std::initializer_list<LevelLayer> layers);
+
+// The top strip "ui_ad.png" along the top edge of a layer fitted to the 320 x 480 frame.
+void addTopStrip(engine::Node* topLayer);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "LevelKit.h"
 #include "app/GameKeys.h"
 #include "app/GameSharedService.h"
 #include "app/PNServices.h"
@@ -123,21 +124,17 @@ std::string MLV_DressedGirlScene::thumbnailPicture(int category, int item) {
 
 Scene* MLV_DressedGirlScene::scene() {
     TextureCache::instance().removeUnusedTextures();
-    Scene* scene = Scene::create();
     MLV_DressedGirlScene* level = create();
     if (!level) {
         ENGINE_WARN("MLV_DressedGirlScene: the level could not be built");
-        return scene;
+        return Scene::create();
     }
-    if (ZRBgLayer* background = ZRBgLayer::layerWithFile(kBackground))
-        scene->addChild(background, 0);
-    scene->addChild(level, 1);
-    scene->addChild(level->girlLayer_.get(), 2);
-    scene->addChild(level->toolLayer_.get(), 3);
-    scene->addChild(level->undoLayer_.get(), 4);
-    scene->addChild(level->popupLayer_.get(), 5);
-    scene->addChild(level->topLayer_.get(), 6);
-    return scene;
+    return assembleLevelScene(kBackground, level,
+                              {{level->girlLayer_.get(), 2},
+                               {level->toolLayer_.get(), 3},
+                               {level->undoLayer_.get(), 4},
+                               {level->popupLayer_.get(), 5},
+                               {level->topLayer_.get(), 6}});
 }
 
 bool MLV_DressedGirlScene::init() {

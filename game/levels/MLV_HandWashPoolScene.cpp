@@ -135,20 +135,16 @@ AudioEngine& audio() {
 }  // namespace
 
 Scene* MLV_HandWashPoolScene::scene() {
-    Scene* scene = Scene::create();
     MLV_HandWashPoolScene* level = create();
     if (!level) {
         ENGINE_WARN("MLV_HandWashPoolScene: the level could not be built");
-        return scene;
+        return Scene::create();
     }
-    if (ZRBgLayer* background = ZRBgLayer::layerWithFile("ui_bgd.jpg"))
-        scene->addChild(background, 0);
-    scene->addChild(level, 1);
-    scene->addChild(level->poolLayer_.get(), 2);
-    scene->addChild(level->toolLayer_.get(), 3);
-    scene->addChild(level->topLayer_.get(), 5);
-    scene->addChild(level->celebrationLayer_.get(), 10);
-    return scene;
+    return assembleLevelScene("ui_bgd.jpg", level,
+                              {{level->poolLayer_.get(), 2},
+                               {level->toolLayer_.get(), 3},
+                               {level->topLayer_.get(), 5},
+                               {level->celebrationLayer_.get(), 10}});
 }
 
 bool MLV_HandWashPoolScene::init() {
@@ -163,11 +159,7 @@ bool MLV_HandWashPoolScene::init() {
     ZRUtilities::scaleLayerToLeftTop(topLayer_.get(), kFrame);
     ZRUtilities::scaleLayerToLeftbottom(celebrationLayer_.get(), kFrame);
 
-    if (Sprite* strip = Sprite::create("ui_ad.png")) {
-        strip->setAnchorPoint({0, 1});
-        strip->setPosition(0, H);
-        topLayer_->addChild(strip);
-    }
+    addTopStrip(topLayer_.get());
     initPoolNode();
     initSoil();
     initTool();

@@ -144,20 +144,16 @@ AudioEngine& audio() {
 }  // namespace
 
 Scene* MLV_StoolCleanScene::scene() {
-    Scene* scene = Scene::create();
     MLV_StoolCleanScene* level = create();
     if (!level) {
         ENGINE_WARN("MLV_StoolCleanScene: the level could not be built");
-        return scene;
+        return Scene::create();
     }
-    if (ZRBgLayer* background = ZRBgLayer::layerWithFile("ui_bg_2.jpg"))
-        scene->addChild(background, 0);
-    scene->addChild(level, 1);
-    scene->addChild(level->toiletLayer_.get(), 2);
-    scene->addChild(level->toolLayer_.get(), 3);
-    scene->addChild(level->topLayer_.get(), 5);
-    scene->addChild(level->celebrationLayer_.get(), 10);
-    return scene;
+    return assembleLevelScene("ui_bg_2.jpg", level,
+                              {{level->toiletLayer_.get(), 2},
+                               {level->toolLayer_.get(), 3},
+                               {level->topLayer_.get(), 5},
+                               {level->celebrationLayer_.get(), 10}});
 }
 
 bool MLV_StoolCleanScene::init() {
@@ -173,11 +169,7 @@ bool MLV_StoolCleanScene::init() {
     ZRUtilities::scaleLayerToLeftTop(topLayer_.get(), kFrame);
     ZRUtilities::scaleLayerToLeftbottom(celebrationLayer_.get(), kFrame);
 
-    if (Sprite* strip = Sprite::create("ui_ad.png")) {
-        strip->setAnchorPoint({0, 1});
-        strip->setPosition(0, H);
-        topLayer_->addChild(strip);
-    }
+    addTopStrip(topLayer_.get());
     initStoolNode();
     initSoil();
     initTool();

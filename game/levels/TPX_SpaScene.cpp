@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "LevelKit.h"
 #include "app/GameConstants.h"
 #include "app/GameKeys.h"
 #include "app/GameSharedService.h"
@@ -118,19 +119,14 @@ AudioEngine& audio() {
 }  // namespace
 
 Scene* TPX_SpaScene::scene() {
-    Scene* scene = Scene::create();
     TPX_SpaScene* level = create();
     if (!level) {
         ENGINE_WARN("TPX_SpaScene: the scene could not be built");
-        return scene;
+        return Scene::create();
     }
-    if (ZRBgLayer* background = ZRBgLayer::layerWithFile("ui_bg_6.jpg"))
-        scene->addChild(background, 0);
-    scene->addChild(level, 1);
-    scene->addChild(level->girlLayer_.get(), 2);
-    scene->addChild(level->toolLayer_.get(), 3);
-    scene->addChild(level->topLayer_.get(), 5);
-    return scene;
+    return assembleLevelScene(
+        "ui_bg_6.jpg", level,
+        {{level->girlLayer_.get(), 2}, {level->toolLayer_.get(), 3}, {level->topLayer_.get(), 5}});
 }
 
 bool TPX_SpaScene::init() {
