@@ -118,7 +118,14 @@ void Harness::runScene(Scene* scene) {
 
 void Harness::advanceFrames(int frames) {
     Director& d = Director::instance();
-    for (int i = 0; i < frames; ++i) d.drawFrame();
+    for (int i = 0; i < frames; ++i) {
+        d.drawFrame();
+        // A window's swap makes the driver finish its frames; the harness has none, and a
+        // software driver left alone queues frames until the process holds gigabytes. Every
+        // eighth frame keeps memory flat without serialising each frame (a readback finishes
+        // the frame it reads anyway).
+        if ((d.frameCount() & 7) == 0) Renderer::instance().finishFrame();
+    }
     if (frames > 0) frameDirty_ = true;
 }
 

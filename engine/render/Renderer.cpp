@@ -416,4 +416,10 @@ Image* Renderer::readPixels(int x, int y, int w, int h) {
     return createAutoreleased<Image>(std::move(topDown), w, h, true);
 }
 
+void Renderer::finishFrame() {
+    if (!ready_ || !submit_) return;
+    flush();
+    glFinish();
+}
+
 }  // namespace engine

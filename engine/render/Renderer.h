@@ -75,6 +75,9 @@ class Renderer {
     void drawQuad(const Quad& q, Texture* texture, BlendFunc blend);
     void drawQuads(const Quad* q, size_t n, Texture* texture, BlendFunc blend, Program program);
     void flush();
+    // Waits until the GPU has drawn everything submitted, as a real buffer swap does; a driver
+    // that is never made to finish queues whole frames without bound.
+    void finishFrame();
     // With submission off, batches are built and counted but never sent to GL: the CPU cost
     // of a frame without the GPU's (benchmarks).
     void setSubmitEnabled(bool on) { submit_ = on; }
