@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "DesktopHostServices.h"
+#include "ResourceFolders.h"
+#include "app/GameApplication.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
@@ -13,9 +16,6 @@
 #include "engine/core/Settings.h"
 #include "engine/platform/desktop/DesktopLoop.h"
 #include "engine/platform/desktop/DesktopWindow.h"
-#include "DesktopHostServices.h"
-#include "ResourceFolders.h"
-#include "app/GameApplication.h"
 #include "hosts/demo/DemoApplication.h"
 
 namespace {
