@@ -14,7 +14,7 @@
 #include "engine/platform/desktop/DesktopLoop.h"
 #include "engine/platform/desktop/DesktopWindow.h"
 #include "DesktopHostServices.h"
-#include "app/GameApplication.h"
+#include "main/GameApplication.h"
 #include "hosts/demo/DemoApplication.h"
 
 namespace {
