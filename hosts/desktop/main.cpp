@@ -15,7 +15,7 @@
 #include "engine/platform/desktop/DesktopWindow.h"
 #include "DesktopHostServices.h"
 #include "ResourceFolders.h"
-#include "app/GameApplication.h"
+#include "main/GameApplication.h"
 #include "hosts/demo/DemoApplication.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/harness/Harness.h"
 #include "engine/harness/ScriptPlayer.h"
 #include "engine/stage/Director.h"
-#include "app/GameApplication.h"
+#include "main/GameApplication.h"
 #include "app/HostServices.h"
 #include "app/RecordingHostServices.h"
 #include "engine/stage/GraphicsReload.h"
