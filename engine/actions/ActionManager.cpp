@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 // How many entries ahead a tick fetches the actions it will step: enough to cover a miss to
 // memory with the work of stepping the entries in between.
-constexpr size_t kPrefetchAhead = 8;
+constexpr size_t kPrefetchAhead = 16;
 
 Action* firstStepped(Action* action) {
     if (action->kind() == Action::Kind::RepeatForever)
@@ -176,11 +176,11 @@ void ActionManager::update(double dt) {
             const Entry& ahead = entries_[i + kPrefetchAhead];
             __builtin_prefetch(ahead.action);
             __builtin_prefetch(ahead.first);
+            __builtin_prefetch(ahead.target);
         }
         if (i + kPrefetchAhead / 2 < n) {
             const Entry& ahead = entries_[i + kPrefetchAhead / 2];
             if (!ahead.removed) {
-                __builtin_prefetch(ahead.target);
                 if (ahead.first->kind() == Action::Kind::Sequence)
                     __builtin_prefetch(static_cast<Sequence*>(ahead.first)->currentMember());
             }
