@@ -9,7 +9,7 @@
 #include "DesktopHostServices.h"
 #include "HostOptions.h"
 #include "ResourceFolders.h"
-#include "app/GameApplication.h"
+#include "main/GameApplication.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"

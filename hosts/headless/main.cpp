@@ -8,7 +8,7 @@
 #include "ContactSheet.h"
 #include "HostOptions.h"
 #include "ResourceFolders.h"
-#include "app/GameApplication.h"
+#include "main/GameApplication.h"
 #include "app/HostServices.h"
 #include "app/RecordingHostServices.h"
 #include "engine/assets/FileUtils.h"
