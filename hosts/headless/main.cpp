@@ -8,9 +8,9 @@
 #include "ContactSheet.h"
 #include "HostOptions.h"
 #include "ResourceFolders.h"
-#include "main/GameApplication.h"
 #include "app/HostServices.h"
 #include "app/RecordingHostServices.h"
+#include "app/SceneRoutes.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
@@ -19,8 +19,8 @@
 #include "engine/harness/ScriptPlayer.h"
 #include "engine/stage/Director.h"
 #include "engine/stage/GraphicsReload.h"
-#include "flow/MLV_StartScene.h"
 #include "hosts/demo/DemoScene.h"
+#include "main/GameApplication.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     // holds (a tour sets progress with store-bool before it).
     player.addStep("relaunch", [&harness, demoApp](const std::string&) -> std::string {
         if (demoApp) return "the demo cannot be relaunched";
-        engine::Director::instance().replaceScene(MLV_StartScene::scene());
+        engine::Director::instance().replaceScene(routes::startScene());
         harness.advanceFrames(1);
         return "";
     });
