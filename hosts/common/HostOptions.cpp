@@ -39,8 +39,8 @@ std::string language(std::string& name) {
 }
 
 constexpr const char* kPlayerKeys =
-    "Keys: Escape = back, F1 = menu, F12 = screenshot.\n"
-    "Tilt: the arrow keys, or the mouse with the right button held.\n"
+    "Keys: Escape = back, F1 = menu, F11 or Alt+Enter = fullscreen, F12 = screenshot.\n"
+    "Tilt: the arrow keys, a gamepad's left stick, or the mouse with the right button held.\n"
     "Settings: settings.ini (key=value) in $XDG_CONFIG_HOME/carekids/; the command line wins.";
 
 constexpr const char* kRunnerSteps =
@@ -106,7 +106,8 @@ int HostOptions::parse(int argc, const char* const* argv) {
         ->type_name("PIXELS")
         ->check(CLI::Range(1, kMaxSide).description(""));
     if (player) {
-        app.add_flag("-f,--fullscreen", fullscreen, "fill the screen");
+        app.add_flag("-f,--fullscreen", fullscreen,
+                     "fill the screen (the picture keeps its shape, bars beside it)");
         app.add_flag("-t,--touch", touch, "touch-screen mode: no mouse pointer");
     }
     app.add_flag("-m,--mute", mute, "no music or sound, whatever the game sets");

@@ -9,7 +9,6 @@
 #include "DesktopHostServices.h"
 #include "HostOptions.h"
 #include "ResourceFolders.h"
-#include "main/GameApplication.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
@@ -18,6 +17,7 @@
 #include "engine/platform/desktop/DesktopLoop.h"
 #include "engine/platform/desktop/DesktopWindow.h"
 #include "hosts/demo/DemoApplication.h"
+#include "main/GameApplication.h"
 
 namespace {
 
@@ -69,7 +69,9 @@ int main(int argc, char** argv) {
     files.setWritablePath(data);
 
     engine::DesktopWindow window;
-    if (!window.open(engine::DesktopWindow::optionsFromSettings())) {
+    engine::DesktopWindow::Options windowOptions = engine::DesktopWindow::optionsFromSettings();
+    windowOptions.iconFile = files.fullPathForFilename("carekids-icon.png");
+    if (!window.open(windowOptions)) {
         // The window says why on stderr (and in a message box where it can).
         return 1;
     }

@@ -37,8 +37,11 @@ long framesSetting(const char* key) {
     return v;
 }
 
-bool saveScreenshot(const DesktopWindow& window, const std::string& path) {
-    Image* image = Renderer::instance().readPixels(0, 0, window.pixelsWide(), window.pixelsHigh());
+// What the window shows, bars included.
+bool saveScreenshot(DesktopWindow& window, const std::string& path) {
+    window.present();
+    Image* image =
+        Renderer::instance().readPixels(0, 0, window.windowPixelsWide(), window.windowPixelsHigh());
     if (!image || !image->saveToFile(path, false)) {
         ENGINE_ERROR("player: cannot write the screenshot %s", path.c_str());
         return false;

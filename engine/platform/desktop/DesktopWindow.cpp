@@ -12,8 +12,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/RefPtr.h"
 #include "engine/core/Settings.h"
 #include "engine/input/Accelerometer.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/stage/Application.h"
@@ -93,7 +95,7 @@ bool DesktopWindow::open(const Options& options) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // EGL gives GL ES on X11 without going through GLX.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         fail("Care Kids cannot start: no display was found (" + std::string(SDL_GetError()) +
              "). Start it from a desktop session, or use carekids-headless.");
         return false;
@@ -133,16 +135,20 @@ bool DesktopWindow::open(const Options& options) {
             height = room;
         }
     }
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN |
-                                   (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    window_ = SDL_CreateWindow(
+        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
+            (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
         fail("Care Kids cannot open its window (" + std::string(SDL_GetError()) + ").");
         close();
         return false;
     }
     if (options.hideCursor) SDL_ShowCursor(SDL_DISABLE);
+    aspect_ = static_cast<float>(options.width) / options.height;
+    SDL_SetWindowMinimumSize(window_, std::max(1, options.width / 4),
+                             std::max(1, options.height / 4));
+    if (!options.iconFile.empty()) setIcon(options.iconFile);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         fail("Care Kids cannot start: the graphics driver offers no OpenGL ES 2.0 (" +
@@ -170,13 +176,19 @@ bool DesktopWindow::open(const Options& options) {
 
     closeRequested_ = false;
     background_ = false;
+    openGamepad();
     updatePixelSize();
     ENGINE_LOG("window: %d x %d, drawable %d x %d pixels", windowW_, windowH_, pixelW_, pixelH_);
     return true;
 }
 
 void DesktopWindow::close() {
+    if (gamepad_) {
+        SDL_GameControllerClose(gamepad_);
+        gamepad_ = nullptr;
+    }
     if (context_) {
+        presenter_.release();
         SDL_GL_MakeCurrent(window_, nullptr);
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
@@ -187,7 +199,7 @@ void DesktopWindow::close() {
         window_ = nullptr;
     }
     if (sdlStarted_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         sdlStarted_ = false;
     }
     mouseDown_ = false;
@@ -201,10 +213,53 @@ void DesktopWindow::updatePixelSize() {
         pixelW_ = windowW_;
         pixelH_ = windowH_;
     }
+    // The game keeps its shape: its frame is the largest box of that shape in the window.
+    box_ = Letterbox::fit(pixelW_, pixelH_, aspect_);
+    if (!presenter_.resize(box_.width, box_.height)) box_ = {0, 0, pixelW_, pixelH_};
     Director& director = Director::instance();
-    if (director.getFrameSize().width != pixelW_ || director.getFrameSize().height != pixelH_ ||
-        !director.hasView())
-        director.setFrameSize(static_cast<float>(pixelW_), static_cast<float>(pixelH_));
+    if (director.getFrameSize().width != box_.width ||
+        director.getFrameSize().height != box_.height || !director.hasView())
+        director.setFrameSize(static_cast<float>(box_.width), static_cast<float>(box_.height));
+}
+
+bool DesktopWindow::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void DesktopWindow::toggleFullscreen() {
+    if (!window_) return;
+    bool on = !isFullscreen();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        ENGINE_WARN("window: cannot switch fullscreen: %s", SDL_GetError());
+        return;
+    }
+    updatePixelSize();
+}
+
+void DesktopWindow::openGamepad() {
+    if (gamepad_) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        gamepad_ = SDL_GameControllerOpen(i);
+        if (gamepad_) {
+            ENGINE_LOG("window: gamepad %s tilts the game", SDL_GameControllerName(gamepad_));
+            return;
+        }
+    }
+}
+
+void DesktopWindow::setIcon(const std::string& file) {
+    RefPtr<Image> image(Image::createWithFile(file));
+    if (!image) {
+        ENGINE_WARN("window: no icon at %s", file.c_str());
+        return;
+    }
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(image->data(), image->width(), image->height(), 32,
+                                           image->width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 bool DesktopWindow::pollEvents() {
@@ -270,6 +325,16 @@ void DesktopWindow::handle(const SDL_Event& e) {
         case SDL_FINGERUP:
             fingerTouch(kEnded, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+            openGamepad();
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (gamepad_ && !SDL_GameControllerGetAttached(gamepad_)) {
+                SDL_GameControllerClose(gamepad_);
+                gamepad_ = nullptr;
+                openGamepad();
+            }
+            break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
             switch (e.key.keysym.scancode) {
@@ -285,6 +350,13 @@ void DesktopWindow::handle(const SDL_Event& e) {
                 case SDL_SCANCODE_F12:
                     screenshotRequested_ = true;
                     break;
+                case SDL_SCANCODE_F11:
+                    toggleFullscreen();
+                    break;
+                case SDL_SCANCODE_RETURN:
+                case SDL_SCANCODE_KP_ENTER:
+                    if (e.key.keysym.mod & KMOD_ALT) toggleFullscreen();
+                    break;
                 default:
                     break;
             }
@@ -299,13 +371,13 @@ void DesktopWindow::mouseTouch(int phase, int x, int y) {
     // A drag that leaves the window is held at its edge, as a touch screen would be.
     float sx = windowW_ > 0 ? static_cast<float>(pixelW_) / windowW_ : 1.0f;
     float sy = windowH_ > 0 ? static_cast<float>(pixelH_) / windowH_ : 1.0f;
-    lastMouse_ = Vec2(std::clamp(x * sx, 0.0f, static_cast<float>(pixelW_)),
-                      std::clamp(y * sy, 0.0f, static_cast<float>(pixelH_)));
+    lastMouse_ = box_.toFrame(Vec2(x * sx, y * sy));
     Director::instance().queueTouches(toTouchPhase(phase), {{0, lastMouse_}});
 }
 
 void DesktopWindow::fingerTouch(int phase, int64_t fingerId, float nx, float ny) {
-    Vec2 pixel(std::clamp(nx, 0.0f, 1.0f) * pixelW_, std::clamp(ny, 0.0f, 1.0f) * pixelH_);
+    Vec2 pixel = box_.toFrame(
+        Vec2(std::clamp(nx, 0.0f, 1.0f) * pixelW_, std::clamp(ny, 0.0f, 1.0f) * pixelH_));
     int id = 0;
     auto it = fingers_.find(fingerId);
     if (phase == kBegan) {
@@ -375,12 +447,28 @@ void DesktopWindow::queueTilt(double dt, double now) {
         const uint8_t* keys = SDL_GetKeyboardState(nullptr);
         a.x = kArrowTilt * (keys[SDL_SCANCODE_RIGHT] - keys[SDL_SCANCODE_LEFT]);
         a.y = kArrowTilt * (keys[SDL_SCANCODE_UP] - keys[SDL_SCANCODE_DOWN]);
+        if (a.x == 0 && a.y == 0 && gamepad_) {
+            // A resting stick is never quite at zero; small offsets are no tilt.
+            constexpr double kDeadZone = 0.15;
+            auto axis = [this](SDL_GameControllerAxis which) {
+                double v = SDL_GameControllerGetAxis(gamepad_, which) / 32767.0;
+                return std::abs(v) < kDeadZone ? 0.0 : std::clamp(v, -1.0, 1.0);
+            };
+            a.x = axis(SDL_CONTROLLER_AXIS_LEFTX);
+            a.y = -axis(SDL_CONTROLLER_AXIS_LEFTY);  // the stick's y grows downwards
+        }
     }
     Director::instance().queueAcceleration(a);
 }
 
+void DesktopWindow::present() {
+    if (window_) presenter_.present(pixelW_, pixelH_, box_);
+}
+
 void DesktopWindow::swapBuffers() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    present();
+    SDL_GL_SwapWindow(window_);
 }
 
 }  // namespace engine

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "engine/platform/desktop/FramePresenter.h"
+#include "engine/platform/desktop/Letterbox.h"
 
 struct SDL_Window;
+struct _SDL_GameController;
 union SDL_Event;
 
 namespace engine {
@@ -17,9 +20,13 @@ namespace engine {
 // Input, as the director expects it (window pixels, origin top-left):
 //  - left mouse button down / drag / up: touch 0; touch-screen fingers: touches 1, 2, ...
 //  - Escape or the Android back key: back; F1 or the Menu key: menu; F12: a screenshot
-//  - arrow keys held: tilt of 0.5 g per axis (right = +x, up = +y, z = -1); while the right
-//    mouse button is held, the mouse's offset from the window centre is the tilt instead
-//    (1 g at the window's edge)
+//  - arrow keys held: tilt of 0.5 g per axis (right = +x, up = +y, z = -1); a gamepad's left
+//    stick tilts up to 1 g; while the right mouse button is held, the mouse's offset from the
+//    window centre is the tilt instead (1 g at the window's edge)
+//  - F11 or Alt+Enter: fullscreen on and off
+//
+// The game draws into a frame of the shape first asked for (480 x 800 by default), and the
+// window shows it letterboxed at that shape whatever its own size, in a window or fullscreen.
 //  - minimised or focus lost: the app goes to the background; restored or focus gained: back
 //    to the foreground
 class DesktopWindow {
@@ -34,6 +41,7 @@ public:
         bool vsync = true;
         bool fullscreen = false;  // the desktop's own resolution, no borders
         bool hideCursor = false;  // touch-screen kiosks: no mouse pointer
+        std::string iconFile;     // a PNG for the window's icon ("" for none)
     };
     // Width and height from the settings ("width", "height"); bad values log and fall back.
     static Options optionsFromSettings();
@@ -50,8 +58,15 @@ public:
     void close();
     bool isOpen() const { return window_ != nullptr; }
 
-    int pixelsWide() const { return pixelW_; }
-    int pixelsHigh() const { return pixelH_; }
+    // The game's frame, in pixels (the director's frame size).
+    int pixelsWide() const { return box_.width; }
+    int pixelsHigh() const { return box_.height; }
+    // The whole drawable area of the window, bars included.
+    int windowPixelsWide() const { return pixelW_; }
+    int windowPixelsHigh() const { return pixelH_; }
+    const Letterbox& letterbox() const { return box_; }
+    bool isFullscreen() const;
+    void toggleFullscreen();
 
     // Takes every pending event. Input goes to the director's queue, lifecycle changes to the
     // application. Returns false once the window was asked to close.
@@ -70,6 +85,8 @@ public:
     // Called once per frame step with its length: queues one tilt reading when the
     // accelerometer's interval has passed. `now` is the reading's timestamp.
     void queueTilt(double dt, double now);
+    // Shows the game's frame in the window (bars black); swapBuffers does it first.
+    void present();
     void swapBuffers();
 
 private:
@@ -80,12 +97,18 @@ private:
     void fingerTouch(int phase, int64_t fingerId, float nx, float ny);
     void updatePixelSize();
     void cancelActiveTouches();
+    void openGamepad();
+    void setIcon(const std::string& file);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool sdlStarted_ = false;
     int pixelW_ = 0, pixelH_ = 0;
     int windowW_ = 0, windowH_ = 0;
+    float aspect_ = 0.6f;  // the frame's width over its height
+    Letterbox box_;
+    FramePresenter presenter_;
+    _SDL_GameController* gamepad_ = nullptr;
     bool closeRequested_ = false;
     bool background_ = false;
     bool mouseDown_ = false;
