@@ -111,7 +111,9 @@ int HostOptions::parse(int argc, const char* const* argv) {
         app.add_flag("-t,--touch", touch, "touch-screen mode: no mouse pointer");
     }
     app.add_flag("-m,--mute", mute, "no music or sound, whatever the game sets");
-    app.add_flag("-k,--kiosk", kiosk, "for parents: no exit question, no mail, portal or offers");
+    if (player)
+        app.add_flag("-k,--kiosk", kiosk,
+                     "for parents: no exit question, no mail, portal or offers");
     app.add_option("-l,--language", lang,
                    "the game's language: en, ja or jp (default: the "
                    "system's)")

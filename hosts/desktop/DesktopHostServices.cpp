@@ -13,12 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "XdgFolders.h"
 #include "engine/actions/Fade.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
+#include "engine/stage/Application.h"
 #include "engine/stage/Director.h"
 #include "engine/text/TextLabel.h"
 #include "engine/ui/Menu.h"
@@ -30,6 +32,29 @@ using namespace engine;
 namespace {
 
 constexpr int kDialogTag = 0x7d1a;
+// analytics.log is rolled over to analytics.log.1 at this size, so it never grows without end.
+constexpr std::uintmax_t kLogLimit = 1024 * 1024;
+
+// The few texts the desktop host shows itself, in the game's two languages.
+struct HostTexts {
+    const char* question;
+    const char* yes;
+    const char* no;
+    const char* mailSubject;
+    const char* font;
+};
+constexpr HostTexts kEnglish = {"Quit the game?", "Yes", "No", "A picture from Care Kids",
+                                "DejaVu Sans"};
+constexpr HostTexts kJapanese = {"ゲームをやめますか？", "はい", "いいえ", "ケアキッズからの絵",
+                                 "Droid Sans Fallback"};
+
+const HostTexts& texts() {
+    return Application::getCurrentLanguage() == LanguageType::Japanese ? kJapanese : kEnglish;
+}
+
+bool kiosk() {
+    return Settings::instance().getBool("kiosk", false);
+}
 
 bool commandExists(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -106,15 +131,15 @@ public:
         ColorLayer* panel = ColorLayer::create(Color4B(255, 248, 230, 255), 240, 120);
         panel->setPosition(s.width / 2 - 120, s.height / 2 - 60);
         addChild(panel);
-        if (TextLabel* q = TextLabel::create("Quit the game?", "DejaVu Sans", 20)) {
+        if (TextLabel* q = TextLabel::create(texts().question, texts().font, 20)) {
             q->setColor(Color3B(60, 40, 20));
             q->setPosition(120, 85);
             panel->addChild(q);
         }
         Menu* menu = Menu::create();
         menu->setTouchPriority(-1001);
-        addAnswer(menu, "Yes", 65, [](Ref*) { Director::instance().end(); });
-        addAnswer(menu, "No", 175, [this](Ref*) { removeFromParent(); });
+        addAnswer(menu, texts().yes, 65, [](Ref*) { Director::instance().end(); });
+        addAnswer(menu, texts().no, 175, [this](Ref*) { removeFromParent(); });
         panel->addChild(menu);
         return true;
     }
@@ -122,7 +147,7 @@ public:
 
 private:
     void addAnswer(Menu* menu, const char* text, float x, MenuItem::Callback callback) {
-        TextLabel* label = TextLabel::create(text, "DejaVu Sans", 22);
+        TextLabel* label = TextLabel::create(text, texts().font, 22);
         if (!label) return;
         label->setColor(Color3B(30, 90, 160));
         ImageMenuItem* item = ImageMenuItem::createWithNodes(label, nullptr, nullptr, callback);
@@ -139,7 +164,11 @@ DesktopHostServices::DesktopHostServices(std::string dataFolder) : data_(std::mo
 }
 
 void DesktopHostServices::log(const std::string& line) {
-    std::ofstream out(data_ + "analytics.log", std::ios::app);
+    std::string path = data_ + "analytics.log";
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) >= kLogLimit && !ec)
+        std::filesystem::rename(path, path + ".1", ec);  // the older half replaces the oldest
+    std::ofstream out(path, std::ios::app);
     out << timestamp() << " " << line << "\n";
 }
 
@@ -154,15 +183,7 @@ void DesktopHostServices::endFlurryTimedEvent(const std::string& name) {
 }
 
 std::string DesktopHostServices::picturesFolder() {
-    const char* xdg = std::getenv("XDG_PICTURES_DIR");
-    std::string base;
-    if (xdg && *xdg == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home == '/' ? home : ".") + "/Pictures";
-    }
-    return base + "/Care Kids/";
+    return XdgFolders::picturesFolder() + "Care Kids/";
 }
 
 void DesktopHostServices::saveToAlbumWithFile(const std::string& path) {
@@ -182,8 +203,12 @@ void DesktopHostServices::saveToAlbumWithFile(const std::string& path) {
 }
 
 void DesktopHostServices::shareByEmailWithFile(const std::string& path) {
+    if (kiosk()) {
+        log("mail: not offered in kiosk mode");
+        return;
+    }
     if (commandExists("xdg-email") &&
-        launch({"xdg-email", "--subject", "A picture from Care Kids", "--attach", path})) {
+        launch({"xdg-email", "--subject", texts().mailSubject, "--attach", path})) {
         log("mail handed to the desktop's mail handler: " + path);
         return;
     }
@@ -197,6 +222,10 @@ void DesktopHostServices::shareByEmailWithFile(const std::string& path) {
 }
 
 void DesktopHostServices::openKipzoUrl() {
+    if (kiosk()) {
+        log("portal: not offered in kiosk mode");
+        return;
+    }
     std::string url = Settings::instance().getString("portal.url");
     bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
     if (!web) {
@@ -211,16 +240,32 @@ void DesktopHostServices::openKipzoUrl() {
 }
 
 void DesktopHostServices::loadChartBoost() {
-    log("promotional offer prepared");
+    log(kiosk() ? "promotional offer: not shown in kiosk mode" : "promotional offer prepared");
 }
 void DesktopHostServices::showADInterstritial() {
-    log("interstitial requested");
+    log(kiosk() ? "interstitial: not shown in kiosk mode" : "interstitial requested");
 }
 
 void DesktopHostServices::showExitConfirmDlg() {
+    if (kiosk()) return;  // a child cannot leave the game by the back key
     Scene* scene = Director::instance().getRunningScene();
-    if (!scene || scene->getChildByTag(kDialogTag)) return;  // already asking
+    if (!scene) return;
+    if (Node* asking = scene->getChildByTag(kDialogTag)) {
+        asking->removeFromParent();  // the back key again while asking: "No"
+        return;
+    }
     if (ExitDialog* dialog = ExitDialog::create()) scene->addChild(dialog, 100000, kDialogTag);
+}
+
+bool DesktopHostServices::answerExitQuestion(bool yes) {
+    Scene* scene = Director::instance().getRunningScene();
+    Node* asking = scene ? scene->getChildByTag(kDialogTag) : nullptr;
+    if (!asking) return false;
+    if (yes)
+        Director::instance().end();
+    else
+        asking->removeFromParent();
+    return true;
 }
 
 void DesktopHostServices::showLoadingIndicator() {

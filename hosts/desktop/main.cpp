@@ -9,6 +9,7 @@
 #include "DesktopHostServices.h"
 #include "HostOptions.h"
 #include "ResourceFolders.h"
+#include "XdgFolders.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
@@ -28,15 +29,6 @@ std::unique_ptr<engine::Application> makeApplication() {
     return std::make_unique<GameApplication>();
 }
 
-// $XDG_<kind>_HOME/carekids/, else ~/<fallback>/carekids/, else a folder in the current one.
-std::string xdgFolder(const char* variable, const char* fallback) {
-    const char* xdg = std::getenv(variable);
-    if (xdg && *xdg == '/') return std::string(xdg) + "/carekids/";
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/') return std::string(home) + "/" + fallback + "/carekids/";
-    return "./carekids-data/";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,11 +36,11 @@ int main(int argc, char** argv) {
     if (int status = cli.parse(argc, argv); status >= 0) return status;
     engine::Settings& settings = engine::Settings::instance();
     // Settings live where the desktop keeps them; the command line wins over the file.
-    std::string config = xdgFolder("XDG_CONFIG_HOME", ".config");
+    std::string config = XdgFolders::configFolder();
     settings.loadFile(config + "settings.ini");
     cli.apply(settings);
     std::string data = settings.has("data") ? HostOptions::expandHome(settings.getString("data"))
-                                            : xdgFolder("XDG_DATA_HOME", ".local/share");
+                                            : XdgFolders::dataFolder();
     if (data.back() != '/') data.push_back('/');
     if (!engine::FileUtils::makeDirectories(data)) {
         std::fprintf(stderr, "carekids-player: error: cannot make the data folder %s\n",
@@ -79,6 +71,10 @@ int main(int argc, char** argv) {
     // Above the game's own volumes, which it sets after launch.
     engine::AudioEngine::instance().setMasterMute(settings.getBool("mute", false));
     HostServices::install(std::make_unique<DesktopHostServices>(data));
+    window.setDialogKeyHook([](engine::DesktopWindow::DialogKey key) {
+        return DesktopHostServices::answerExitQuestion(key ==
+                                                       engine::DesktopWindow::DialogKey::Enter);
+    });
 
     std::unique_ptr<engine::Application> app = makeApplication();
     int status = engine::DesktopLoop::run(window, *app, engine::DesktopLoop::optionsFromSettings());

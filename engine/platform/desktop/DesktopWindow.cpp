@@ -340,6 +340,7 @@ void DesktopWindow::handle(const SDL_Event& e) {
             switch (e.key.keysym.scancode) {
                 case SDL_SCANCODE_ESCAPE:
                 case SDL_SCANCODE_AC_BACK:
+                    if (dialogKeys_ && dialogKeys_(DialogKey::Escape)) break;
                     director.queueBackKey();
                     break;
                 case SDL_SCANCODE_F1:
@@ -355,7 +356,10 @@ void DesktopWindow::handle(const SDL_Event& e) {
                     break;
                 case SDL_SCANCODE_RETURN:
                 case SDL_SCANCODE_KP_ENTER:
-                    if (e.key.keysym.mod & KMOD_ALT) toggleFullscreen();
+                    if (e.key.keysym.mod & KMOD_ALT)
+                        toggleFullscreen();
+                    else if (dialogKeys_)
+                        dialogKeys_(DialogKey::Enter);
                     break;
                 default:
                     break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -79,6 +80,11 @@ public:
         screenshotRequested_ = false;
         return asked;
     }
+    // Enter and Escape go to the host first (a dialog of its own answers them); when the hook
+    // returns true the key is taken, else Escape goes on as the back key.
+    enum class DialogKey { Enter, Escape };
+    void setDialogKeyHook(std::function<bool(DialogKey)> hook) { dialogKeys_ = std::move(hook); }
+
     // Waits for the next event or the timeout without taking it (no busy waiting).
     void waitForEvent(int timeoutMs);
 
@@ -120,6 +126,7 @@ private:
     };
     std::map<int64_t, Finger> fingers_;  // by SDL finger id
     double tiltElapsed_ = 0;
+    std::function<bool(DialogKey)> dialogKeys_;
 };
 
 }  // namespace engine
