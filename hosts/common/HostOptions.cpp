@@ -78,7 +78,7 @@ int HostOptions::parse(int argc, const char* const* argv) {
                         : "Care Kids headless runner: plays a script without a display and "
                           "writes its screenshots and a contact sheet (index.html).",
                  player ? "carekids-player" : "carekids-headless");
-    app.set_version_flag("-V,--version", std::string("carekids ") + CAREKIDS_VERSION);
+    app.set_version_flag("-V,--version", app.get_name() + " " + CAREKIDS_VERSION);
     app.footer(player ? kPlayerKeys : kRunnerSteps);
 
     int width = 0, height = 0, quitAfter = 0, shotAfter = 0;

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
                      ResourceFolders::describe(options.resourcePaths).c_str());
         return 1;
     }
+    std::printf("resources: %s\n", ResourceFolders::describe(options.resourcePaths).c_str());
     bool demoApp = settings.getString("app") == "demo";
     bool started = false;
     options.nativeInit = [&started, demoApp](int w, int h) {
