@@ -13,7 +13,9 @@ namespace {
 class XdgFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_ = std::string(TEST_HOME) + "/xdg-home";
+        // A home per case: ctest runs the cases side by side.
+        home_ = std::string(TEST_HOME) + "/xdg-home-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(home_);
         std::filesystem::create_directories(home_ + "/.config");
         for (const char* v : kVariables) {
