@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "DrawSceneDelegate.h"
+#include "draw/DrawSceneDelegate.h"
 #include "app/ZRKeyPadScence.h"
 #include "app/ZRSceneBase.h"
 #include "engine/core/RefPtr.h"
