@@ -111,6 +111,19 @@ protected:
         return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
                std::abs(a.b - b.b) <= tolerance;
     }
+    // The pixel of a render texture under a design point of it (premultiplied).
+    static Rgba layerAt(engine::RenderTexture* layer, engine::Vec2 p) {
+        engine::RefPtr<engine::Image> image(layer->newImage());
+        if (!image) return {-1, -1, -1, -1};
+        float scale = image->width() / layer->getContentSize().width;
+        int x = std::clamp(static_cast<int>(p.x * scale), 0, image->width() - 1);
+        int y = std::clamp(static_cast<int>(p.y * scale), 0, image->height() - 1);
+        const uint8_t* px = image->data() + ((image->height() - 1 - y) * image->width() + x) * 4;
+        return {px[0], px[1], px[2], px[3]};
+    }
+    static const QuilloDraw::ResourcesLoader& catalogue() {
+        return *QuilloDraw::QNSingleton<QuilloDraw::ResourcesLoader>::instance();
+    }
     // Whether some pixel within `radius` design points shows the colour.
     static bool colourNear(engine::Image* image, engine::Vec2 design, engine::Color3B want,
                            float radius = 4, int tolerance = 30) {
