@@ -15,6 +15,7 @@ constexpr float kBorderWidth = 3;
 constexpr engine::Color4F kBorderColor(0.42f, 0.15f, 0.04f, 1.0f);
 constexpr engine::Color4F kShadowColor(0, 0, 0, 0.2f);
 const engine::Size kShadowOffset(3, -3);
+constexpr float kFitMargin = 8;
 }  // namespace
 
 bool DrawMenuPanel::initPanel(const char* panelPicture, float panelDrop, float closeDrop,
@@ -58,6 +59,10 @@ bool DrawMenuPanel::initPanel(const char* panelPicture, float panelDrop, float c
         stars->setPosition(p.width / 2, p.height - starsDrop * k);
         panel_->addChild(stars, 2);
     }
+    // A screen lower than the panel with its stars (a landscape window) shows the menu
+    // shrunk about the screen's centre, so every cell stays on screen.
+    float need = 2 * (p.height / 2 + panelDrop * k + kFitMargin * k);
+    if (screen.height < need) setScale(screen.height / need);
     setKeypadEnabled(true);
     return true;
 }

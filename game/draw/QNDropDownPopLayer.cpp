@@ -28,7 +28,9 @@ QNDropDownPopLayer* QNDropDownPopLayer::create(float width, float height) {
 void QNDropDownPopLayer::setSubNode(engine::Node* node) {
     if (node == subNode_) return;
     QNPopLayer::setSubNode(node);
-    if (node) node->setPosition(node->getPosition().x, getContentSize().height);
+    if (!node) return;
+    restScaleY_ = node->getScaleY();
+    node->setPosition(node->getPosition().x, getContentSize().height);
 }
 
 engine::Vec2 QNDropDownPopLayer::restPosition() const {
@@ -48,17 +50,19 @@ void QNDropDownPopLayer::show(bool animated) {
     engine::Vec2 rest = restPosition();
     subNode_->stopAllActions();
     if (!animated) {
-        subNode_->setScaleY(1);
+        subNode_->setScaleY(restScaleY_);
         subNode_->setPosition(rest);
         return;
     }
     using namespace engine;
     const float t = kStepSeconds;
-    float sx = subNode_->getScaleX();
-    subNode_->setScaleY(0.9f);
-    auto* squash = Sequence::create({EaseIn::create(ScaleTo::create(t, sx, 1.1f), kEaseRate),
-                                     ScaleTo::create(t, sx, 0.9f),
-                                     EaseOut::create(ScaleTo::create(t, sx, 1.0f), kEaseRate)});
+    // The squash is relative to the panel's own scale (a menu shrunk to fit a low screen).
+    float sx = subNode_->getScaleX(), sy = restScaleY_;
+    subNode_->setScaleY(0.9f * sy);
+    auto* squash =
+        Sequence::create({EaseIn::create(ScaleTo::create(t, sx, 1.1f * sy), kEaseRate),
+                          ScaleTo::create(t, sx, 0.9f * sy),
+                          EaseOut::create(ScaleTo::create(t, sx, 1.0f * sy), kEaseRate)});
     auto* drop = Sequence::create(
         {EaseIn::create(MoveTo::create(t, {rest.x, rest.y - kOvershootBelow}), kEaseRate),
          MoveTo::create(t, {rest.x, rest.y + kBounceAbove}),

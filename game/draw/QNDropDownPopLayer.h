@@ -27,6 +27,7 @@ public:
 private:
     engine::Ref* willHideTarget_ = nullptr;  // not retained
     QNSelector willHideSelector_ = nullptr;
+    float restScaleY_ = 1;  // the panel's vertical scale when it was given
 };
 
 }  // namespace QuilloDraw
