@@ -44,8 +44,9 @@ void DrawCellGrid::setLayout(const std::vector<int>& rows) {
 void DrawCellGrid::setSelectedIndex(int index) {
     selectedIndex_ = index;
     for (const auto& cell : buttons_) cell->setEnabled(true);
-    if (QNPlusControlButton* cell = buttons_.at(static_cast<size_t>(std::max(index, 0))))
-        if (index >= 0) cell->setEnabled(false);
+    if (index < 0) return;
+    if (QNPlusControlButton* cell = buttons_.at(static_cast<size_t>(index)))
+        cell->setEnabled(false);
 }
 
 void DrawCellGrid::penCellSelectedCallback(engine::Ref* sender) {
