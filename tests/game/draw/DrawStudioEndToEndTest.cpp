@@ -139,4 +139,5 @@ TEST_F(DrawStudioEndToEndTest, DoodleOfEveryPenComesBackIntoTheSavedPicture) {
     harness->advanceFrames(1);
     engine::RefPtr<engine::Image> erased(harness->capture());
     EXPECT_FALSE(close(at(erased.get(), {200, 434}), red));
+    EXPECT_EQ(harness->missingResources(), 0) << "every picture and frame the studio names";
 }
