@@ -16,6 +16,8 @@ constexpr const char* kChangeTitles[kPenTypes] = {"Pencil", "Highlighter", "Two-
                                                   "Color Pen"};
 constexpr engine::Size kSliderTrack(170, 37);
 constexpr float kSliderY = 72;
+constexpr float kGrooveHeight = 8;
+constexpr engine::Color4B kGrooveColor(138, 90, 58, 255);
 
 bool isHalfWidthPen(int penType) {
     return penType == DrawPensListLayer::kLightPen || penType == DrawPensListLayer::kDoubleColorPen;
@@ -68,6 +70,13 @@ bool DrawPensMenu::init() {
             this, &DrawPensMenu::penWidthSliderValueChangedCallback,
             engine::kControlEventValueChanged);
         panel_->addChild(slider_, 1);
+        // The track itself draws nothing: a groove on the panel shows where the thumb slides.
+        if (engine::ColorLayer* groove = engine::ColorLayer::create(
+                kGrooveColor, kSliderTrack.width * k, kGrooveHeight * k)) {
+            groove->setPosition(p.width / 2 - 28 * k - kSliderTrack.width * k / 2,
+                                kSliderY * k - kGrooveHeight * k / 2);
+            panel_->addChild(groove, 0);
+        }
     }
     indicator_ = engine::Sprite::create(kIndicatorPicture);
     if (indicator_) {
