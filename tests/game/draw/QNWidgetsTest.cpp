@@ -93,6 +93,7 @@ TEST_F(QNWidgetsTest, DropDownBouncesToItsPlaceInPointFourSeconds) {
     engine::Scene* scene = grey();
     engine::Size win = engine::Director::instance().winSize();
     auto* pop = QuilloDraw::QNDropDownPopLayer::create(win.width, win.height);
+    engine::RefPtr<QuilloDraw::QNDropDownPopLayer> hold(pop);  // read after its removal
     engine::Node* panel = engine::Node::create();
     panel->setContentSize({200, 100});
     pop->setSubNode(panel);
