@@ -47,7 +47,8 @@ bool addCountDown(engine::Node* scene, MiniGameCountDownFinishedDelegate* delega
 // Adds the tap-to-start hint with `delegate` over `scene`; false (logged) when it cannot be built.
 bool addTapToStart(engine::Node* scene, MiniGameTapLayerFinishedDelegate* delegate);
 
-// Builds game `Game` (its create(), setDisplay() and setPaused(Game::kWaiting)) into a scene
+// Builds game `Game` (its create(), setDisplay() and, with an opening, setPaused(Game::kWaiting))
+// into a scene
 // as `spec` says: the opening is added over it and the game waits for it. `gameOut`, when
 // given, receives the game layer (null with a null scene).
 template <class Game>
@@ -67,7 +68,9 @@ engine::Scene* assembleGameScene(const MiniGameSceneSpec& spec, Game** gameOut =
     if constexpr (std::is_base_of_v<MiniGameTapLayerFinishedDelegate, Game>) {
         if (spec.opening == MiniGameOpening::Tap) waiting = addTapToStart(scene, game);
     }
-    if (waiting) game->setPaused(Game::kWaiting);
+    if constexpr (requires { game->setPaused(Game::kWaiting); }) {
+        if (waiting) game->setPaused(Game::kWaiting);
+    }
     if (gameOut) *gameOut = game;
     return scene;
 }
