@@ -4,6 +4,7 @@
 #include "betfly/MiniGameBetFlyScene.h"
 #include "breakout/MiniGameBreakOutScene.h"
 #include "finddiff/MiniGameFindDiffScene.h"
+#include "fishing/MiniGameFishingScene.h"
 #include "sorting/MiniGameSortingScene.h"
 #include "whackboo/MiniGameWhackBooLayer.h"
 
@@ -24,6 +25,8 @@ MiniGameSceneFactory tableFactory(int gameId) {
             return &MiniGameBetFlyScene::scene;
         case kMiniGameBreakOut:
             return &MiniGameBreakOutScene::scene;
+        case kMiniGameFishing:
+            return &MiniGameFishingScene::scene;
         default:
             return nullptr;
     }
