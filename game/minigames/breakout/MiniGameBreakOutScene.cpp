@@ -79,9 +79,12 @@ bool MiniGameBreakOutScene::init() {
     addChild(plate_, kPlateZ);
     ballStartY_ = stripSize_.height + plateSize_.height * 0.8f;
 
-    float height = engine::Director::instance().winSize().height;
-    float barBottom = (kDisplayBarOffset + uiHeight("gamebar1.png")) *
-                      ZRUtilities::calculateFitScaleTimes(kMiniGameSizeDevice);
+    // Fitted like every game's layer: the full window on a phone, the 320 x 480 frame scaled
+    // into a lower or wider window, so the wall never reaches down to the paddle.
+    MiniGameUtil::scaleLayerToMiddleBottom(this, kMiniGameSizeDevice);
+    float fit = ZRUtilities::calculateFitScaleTimes(kMiniGameSizeDevice);
+    float height = engine::Director::instance().winSize().height / (fit > 0 ? fit : 1);
+    float barBottom = kDisplayBarOffset + uiHeight("gamebar1.png");
     walls_.left = (320 - breakout::kColumns * brickSize_.width) / 2;
     walls_.right = walls_.left + breakout::kColumns * brickSize_.width;
     walls_.top = height - std::max(kTopGap, barBottom + stripSize_.height);
