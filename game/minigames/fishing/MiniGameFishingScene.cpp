@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/GameConstants.h"
 #include "app/MiniGameUtil.h"
@@ -72,9 +73,10 @@ bool MiniGameFishingScene::init() {
         engine::UserDefaults::instance().getIntegerForKey(miniGameHighScoreKey(kMiniGameFishing));
     MiniGameUtil::scaleLayerToMiddleBottom(this, engine::Size(kWidth, kHeight));
 
-    for (const char* name : {"sea.png", "bg.png"}) {
-        bool sea = name[0] == 's';
-        engine::Sprite* s = seaPicture(name, {kWidth / 2, sea ? 0 : kSeaTop}, {0.5f, 0});
+    // The sea up to its top, the sky above it, both stretched to the frame's width.
+    const std::pair<const char*, float> bands[] = {{"sea.png", 0}, {"bg.png", kSeaTop}};
+    for (const auto& [name, bottom] : bands) {
+        engine::Sprite* s = seaPicture(name, {kWidth / 2, bottom}, {0.5f, 0});
         if (!s) continue;
         if (s->getContentSize().width > 0) s->setScaleX(kWidth / s->getContentSize().width);
         addChild(s, 0);

@@ -175,6 +175,31 @@ TEST_F(FishingTest, AReelSoundThatCannotStartIsTriedAFewTimesThenTheCatchGoesOnI
     EXPECT_EQ(g->getScore(), 2);
 }
 
+TEST_F(FishingTest, TheReelSoundStartsAgainOnTheSecondFrameAfterThePauseScreen) {
+    MiniGameFishingScene* g = startGame();
+    ASSERT_NE(g, nullptr);
+    clearTheSea(g);
+    g->setAngle(0);
+    fishAt(g, g->hookPositionAt(0, MiniGameFishingScene::kRestLength + 20), 9);
+    castNow();
+    for (int f = 0; f < 40 && !g->isCarrying(); ++f) harness->advanceFrames(1);
+    ASSERT_TRUE(g->isCarrying());
+    ASSERT_EQ(audio().countCalls("playEffect", "lagan.mp3"), 1);
+
+    tapButton("pause1.png");
+    harness->advanceFrames(1);
+    ASSERT_EQ(screen(), "MiniGamePause");
+    EXPECT_TRUE(g->getDisplay()->getIsPause());
+    EXPECT_GE(audio().countCalls("stopAllEffects"), 1);
+    tapButton("pausets3.png");
+    for (int f = 0; f < 60 && screen() != "MiniGameFishingScene"; ++f) harness->advanceFrames(1);
+    ASSERT_EQ(screen(), "MiniGameFishingScene");
+    harness->advanceFrames(2);
+    EXPECT_TRUE(g->isCarrying());
+    EXPECT_EQ(audio().countCalls("playEffect", "lagan.mp3"), 2);
+    EXPECT_FALSE(g->getDisplay()->getIsPause());
+}
+
 TEST_F(FishingTest, ThePlayLastsFortyFiveSecondsAndTheBestIsStoredOnlyWhenBeaten) {
     store().setIntegerForKey(GameKeys::kFishingHighScore, 4);
     store().flush();
