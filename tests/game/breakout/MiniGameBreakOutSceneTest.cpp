@@ -2,6 +2,7 @@
 
 #include "BreakOutFixture.h"
 #include "app/GameKeys.h"
+#include "engine/core/RefPtr.h"
 #include "minigames/breakout/BreakOutLayouts.h"
 
 namespace {
@@ -46,9 +47,10 @@ TEST_F(BreakOutTest, ABrickMetByTwoBallsAndTheRocketInOneFrameScoresOnceAndBothB
     ASSERT_NE(g->getRocket(), nullptr);
     // The lowest brick of the wall, with the two balls just under it and the rocket in it.
     std::vector<Brick*> bricks = g->bricks();
-    Brick* low = *std::min_element(bricks.begin(), bricks.end(), [](Brick* a, Brick* b) {
-        return a->getPosition().y < b->getPosition().y;
-    });
+    // Held, so it can be looked at once the wall has let it go.
+    engine::RefPtr<Brick> low(*std::min_element(
+        bricks.begin(), bricks.end(),
+        [](Brick* a, Brick* b) { return a->getPosition().y < b->getPosition().y; }));
     engine::Vec2 at = low->getPosition();
     int bricksBefore = g->getBricksLeft();
     std::vector<Ball*> balls = g->balls();
@@ -74,9 +76,10 @@ TEST_F(BreakOutTest, NoBallPassesThroughABrickOrThePaddleAtAnySpeed) {
     MiniGameBreakOutScene* g = startGame();
     ASSERT_NE(g, nullptr);
     std::vector<Brick*> bricks = g->bricks();
-    Brick* low = *std::min_element(bricks.begin(), bricks.end(), [](Brick* a, Brick* b) {
-        return a->getPosition().y < b->getPosition().y;
-    });
+    // Held, so it can be looked at once the wall has let it go.
+    engine::RefPtr<Brick> low(*std::min_element(
+        bricks.begin(), bricks.end(),
+        [](Brick* a, Brick* b) { return a->getPosition().y < b->getPosition().y; }));
     // 40 points a frame: more than three bricks' height, from just below the lowest brick.
     Ball* ball = ballAt(g, low->getPosition() + engine::Vec2(0, -20), {0, 40});
     ASSERT_NE(ball, nullptr);

@@ -75,7 +75,8 @@ TEST_F(FishingTest, AHookedFishIsReeledUpFliesIntoTheBoatAndScoresOnlyOneAtATime
     int hooked = (big->getState() == FishTag::kHooked) + (other->getState() == FishTag::kHooked);
     EXPECT_EQ(hooked, 1);
     FishTag* caught = big->getState() == FishTag::kHooked ? big : other;
-    EXPECT_FLOAT_EQ(g->getReelSpeed(), caught->isBig() ? 0.5f : 1);
+    bool wasBig = caught->isBig();  // the fish goes once it lands
+    EXPECT_FLOAT_EQ(g->getReelSpeed(), wasBig ? 0.5f : 1);
     EXPECT_EQ(audio().countCalls("playEffect", "lagan.mp3"), 1);
     EXPECT_NE(g->getReelSound(), 0u);
 
@@ -86,10 +87,10 @@ TEST_F(FishingTest, AHookedFishIsReeledUpFliesIntoTheBoatAndScoresOnlyOneAtATime
     EXPECT_EQ(caught->getState(), FishTag::kFlying);
     size_t before = g->fish().size();
     wait(2.1);
-    EXPECT_EQ(g->getScore(), caught->isBig() ? 5 : 2);
+    EXPECT_EQ(g->getScore(), wasBig ? 5 : 2);
     // The caught fish went and one new fish came.
     EXPECT_EQ(g->fish().size(), before);
-    EXPECT_NE(harness->findByTexture(caught->isBig() ? "j5.png" : "j2.png"), nullptr);
+    EXPECT_NE(harness->findByTexture(wasBig ? "j5.png" : "j2.png"), nullptr);
 }
 
 TEST_F(FishingTest, FishThatSwimOffAreReplacedOneForOneSoTheSeaNeverFillsUp) {
