@@ -118,11 +118,15 @@ TEST_F(FishingTest, AGoldenFishCaughtWithTwoSecondsLeftLeavesSeven) {
     FishTag* gold = fishAt(g, g->hookPositionAt(0, MiniGameFishingScene::kRestLength + 8), 11);
     ASSERT_NE(gold, nullptr);
     ASSERT_TRUE(gold->isBonus());
-    g->setElapsedFrames(MiniGameFishingScene::kTotalFrames - 120);
+    const int start = MiniGameFishingScene::kTotalFrames - 120;  // 2 s left
+    g->setElapsedFrames(start);
     castNow();
-    for (int f = 0; f < 30 && !g->isCarrying(); ++f) harness->advanceFrames(1);
+    int frames = 1;
+    for (; frames < 30 && !g->isCarrying(); ++frames) harness->advanceFrames(1);
     ASSERT_TRUE(g->isCarrying());
-    EXPECT_EQ(g->remainingSeconds(), 6);  // 2 s less the frames of the cast, plus 5
+    // Five seconds more: 2 s (less the frames of the cast) become 7 s.
+    EXPECT_EQ(g->getElapsedFrames(), start + frames - MiniGameFishingScene::kBonusFrames);
+    EXPECT_EQ(g->remainingSeconds(), (120 + 300 - frames) / 60);
     EXPECT_NE(harness->findByTexture("j5s.png"), nullptr);
     wait(7.5);
     EXPECT_NE(harness->findByClass("MiniGameGameOver"), nullptr);
