@@ -94,6 +94,8 @@ TEST_F(FishingTest, AHookedFishIsReeledUpFliesIntoTheBoatAndScoresOnlyOneAtATime
 }
 
 TEST_F(FishingTest, FishThatSwimOffAreReplacedOneForOneSoTheSeaNeverFillsUp) {
+    startSmall();  // seconds of play: a small window keeps it quick
+    prepare(kMiniGameFishing, 3);
     MiniGameFishingScene* g = startGame();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->fish().size(), 5u);
@@ -206,6 +208,8 @@ TEST_F(FishingTest, TheReelSoundStartsAgainOnTheSecondFrameAfterThePauseScreen) 
 }
 
 TEST_F(FishingTest, ThePlayLastsFortyFiveSecondsAndTheBestIsStoredOnlyWhenBeaten) {
+    startSmall();  // seconds of play: a small window keeps it quick
+    prepare(kMiniGameFishing, 3);
     store().setIntegerForKey(GameKeys::kFishingHighScore, 4);
     store().flush();
     MiniGameFishingScene* g = startGame();
@@ -225,6 +229,8 @@ TEST_F(FishingTest, ThePlayLastsFortyFiveSecondsAndTheBestIsStoredOnlyWhenBeaten
 }
 
 TEST_F(FishingTest, BubblesRiseAtTenthScalesAndGoBelowTheSurface) {
+    startSmall();  // seconds of play: a small window keeps it quick
+    prepare(kMiniGameFishing, 3);
     MiniGameFishingScene* g = startGame();
     ASSERT_NE(g, nullptr);
     std::set<float> scales;
