@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Smoke test of the desktop player under Xvfb (X11 video driver, GL ES on Mesa):
 #  1. the game: 120 frames with a screenshot at frame 60: exit code 0, a 480 x 800 PNG of many
-#     colours;
+#     colours; then fullscreen on a 1920 x 1080 screen: the game pillarboxed between black bars;
 #  2. the engine demo, through XTest: a mouse press drops a star and a drag carries it away, F12 saves the frame,
 #     Escape ends the demo: exit code 0 and a star's colour where the drag ended (skipped
 #     without libXtst).
@@ -75,6 +75,20 @@ def read_png(path):
 
 mode, path = sys.argv[1], sys.argv[2]
 w, h, bpp, rows = read_png(path)
+if mode == "pillarbox":
+    # 16:9 fullscreen: the phone-shaped game in the middle, black bars beside it.
+    if (w, h) != (1920, 1080):
+        sys.exit(f"desktop_smoke: the fullscreen frame is {w} x {h}, not 1920 x 1080")
+    def px(x, y):
+        return tuple(rows[y][x * bpp:x * bpp + 3])
+    for x in (10, 600, 1330, 1900):
+        if px(x, 540) != (0, 0, 0):
+            sys.exit(f"desktop_smoke: no black bar at {x}, 540: {px(x, 540)}")
+    inside = {px(x, y) for x in range(660, 1260, 40) for y in range(40, 1040, 40)}
+    if len(inside) < 10:
+        sys.exit("desktop_smoke: the pillarboxed game looks blank")
+    print("desktop_smoke: fullscreen 1920 x 1080 shows the game pillarboxed")
+    sys.exit(0)
 if (w, h) != (480, 800):
     sys.exit(f"desktop_smoke: {path} is {w} x {h}, not 480 x 800")
 if mode == "colours":
@@ -95,6 +109,18 @@ else:
     print(f"desktop_smoke: a dropped star {pixel} lies at {x}, {y}")
 PY
 python3 "$work/png.py" colours "$work/frame60.png"
+
+# Fullscreen on a 16:9 screen keeps the game's shape: bars left and right.
+status=0
+timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" "$player" --fullscreen --mute \
+  --quit-after=90 --screenshot-after=80 --screenshot-file="$work/fullscreen.png" \
+  >"$work/run3.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  cat "$work/run3.log" >&2
+  echo "desktop_smoke: the fullscreen player exited with $status" >&2
+  exit 1
+fi
+python3 "$work/png.py" pillarbox "$work/fullscreen.png"
 
 # The second check: a real press and drag through the X server.
 if ! python3 -c "import ctypes.util, sys; sys.exit(0 if ctypes.util.find_library('Xtst') else 1)"; then

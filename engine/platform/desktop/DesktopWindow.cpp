@@ -135,10 +135,17 @@ bool DesktopWindow::open(const Options& options) {
             height = room;
         }
     }
-    window_ = SDL_CreateWindow(
-        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
-            (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    SDL_DisplayMode desktop;
+    if (options.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        // Made at the screen's size: without a window manager nobody else would resize it.
+        width = desktop.w;
+        height = desktop.h;
+    }
+    int pos = SDL_WINDOWPOS_CENTERED;
+    window_ = SDL_CreateWindow(options.title.c_str(), pos, pos, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN |
+                                   SDL_WINDOW_RESIZABLE |
+                                   (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
         fail("Care Kids cannot open its window (" + std::string(SDL_GetError()) + ").");
         close();
