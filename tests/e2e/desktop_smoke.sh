@@ -22,7 +22,7 @@ fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 xvfb=(xvfb-run -a -s "-screen 0 800x1000x24")
 
 status=0
@@ -204,4 +204,49 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 python3 "$work/png.py" star-at "$work/click.png" 120 520
+
+# The exit question answers the keyboard: Escape asks, Escape again says no, Enter without a
+# question does nothing, and Escape then Enter says yes and ends the player (status 0).
+cat >"$work/dialog.py" <<'PY'
+import ctypes, ctypes.util, subprocess, sys, time
+x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+def key(sym):
+    code = x11.XKeysymToKeycode(display, sym)
+    xtst.XTestFakeKeyEvent(display, code, 1, 0)
+    xtst.XTestFakeKeyEvent(display, code, 0, 0)
+    x11.XFlush(display)
+    time.sleep(0.5)
+log = open(sys.argv[2], "w")
+proc = subprocess.Popen([sys.argv[1], "--mute", "--language=ja", "--quit-after=36000"],
+                        stdout=log, stderr=subprocess.STDOUT)
+time.sleep(4)
+for sym in (0xFF1B, 0xFF1B, 0xFF0D):  # ask, no, Enter with no question
+    key(sym)
+if proc.poll() is not None:
+    sys.exit("desktop_smoke: the player ended before the question was answered yes")
+key(0xFF1B)
+key(0xFF0D)
+try:
+    code = proc.wait(timeout=20)
+except subprocess.TimeoutExpired:
+    proc.kill()
+    sys.exit("desktop_smoke: Enter did not answer the exit question")
+if code != 0:
+    sys.exit(f"desktop_smoke: the player ended with {code} after the exit question")
+print("desktop_smoke: the exit question answers Escape and Enter")
+PY
+status=0
+timeout 120 "${xvfb[@]}" python3 "$work/dialog.py" "$player" "$work/dialog.log" \
+  >"$work/run4.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  cat "$work/run4.log" "$work/dialog.log" >&2
+  exit 1
+fi
+cat "$work/run4.log"
 echo "desktop_smoke: ok"
