@@ -10,8 +10,12 @@ prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/carekids-headless share/carekids/pack/en.txt share/applications/carekids.desktop \
-         share/icons/hicolor/256x256/apps/carekids.png share/doc/carekids/LICENSE; do
+files="bin/carekids-headless share/carekids/pack/en.txt share/doc/carekids/LICENSE"
+if [ -x "$prefix/bin/carekids-player" ]; then
+  files="$files share/applications/carekids.desktop share/icons/hicolor/256x256/apps/carekids.png"
+  files="$files share/metainfo/io.carekids.CareKids.metainfo.xml"
+fi
+for f in $files; do
   [ -e "$prefix/$f" ] || { echo "install_check: $f was not installed" >&2; exit 1; }
 done
 ls "$prefix"/lib*/libgame.so.1 >/dev/null
@@ -45,7 +49,7 @@ if [ -x "$prefix/bin/carekids-player" ]; then
     fi
   fi
 fi
-if command -v desktop-file-validate >/dev/null; then
+if [ -x "$prefix/bin/carekids-player" ] && command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/carekids.desktop"
 fi
 echo "install_check: ok ($prefix)"
