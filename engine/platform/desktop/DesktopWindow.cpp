@@ -236,9 +236,22 @@ bool DesktopWindow::isFullscreen() const {
 void DesktopWindow::toggleFullscreen() {
     if (!window_) return;
     bool on = !isFullscreen();
+    SDL_DisplayMode desktop;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (on && SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) == 0) {
+        // The window takes the screen's size itself first: without a window manager nobody
+        // else would resize it, and its surface would keep the old size.
+        SDL_GetWindowSize(window_, &restoreW_, &restoreH_);
+        SDL_SetWindowSize(window_, desktop.w, desktop.h);
+        SDL_SetWindowPosition(window_, 0, 0);
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         ENGINE_WARN("window: cannot switch fullscreen: %s", SDL_GetError());
         return;
+    }
+    if (!on && restoreW_ > 0 && restoreH_ > 0) {
+        SDL_SetWindowSize(window_, restoreW_, restoreH_);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     updatePixelSize();
 }

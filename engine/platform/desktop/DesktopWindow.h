@@ -111,7 +111,8 @@ private:
     bool sdlStarted_ = false;
     int pixelW_ = 0, pixelH_ = 0;
     int windowW_ = 0, windowH_ = 0;
-    float aspect_ = 0.6f;  // the frame's width over its height
+    int restoreW_ = 0, restoreH_ = 0;  // the window's size before fullscreen
+    float aspect_ = 0.6f;              // the frame's width over its height
     Letterbox box_;
     FramePresenter presenter_;
     _SDL_GameController* gamepad_ = nullptr;
