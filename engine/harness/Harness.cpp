@@ -60,7 +60,9 @@ std::string baseName(const std::string& path) {
 
 Harness::Harness() : Harness(Options()) {}
 
-Harness::Harness(Options options) : options_(std::move(options)) { start(); }
+Harness::Harness(Options options) : options_(std::move(options)) {
+    start();
+}
 
 void Harness::start() {
     resetEngineState();
@@ -134,7 +136,9 @@ void Harness::advanceSeconds(double seconds) {
     advanceFrames(static_cast<int>(seconds / interval + 0.5));
 }
 
-Vec2 Harness::toView(Vec2 design) const { return Director::instance().convertToUI(design); }
+Vec2 Harness::toView(Vec2 design) const {
+    return Director::instance().convertToUI(design);
+}
 
 void Harness::touchDown(Vec2 p, int id) {
     Director::instance().queueTouches(TouchPhase::Began, {{id, toView(p)}});
@@ -250,7 +254,9 @@ bool Harness::loseContext() {
     return true;
 }
 
-Node* Harness::runningScene() const { return Director::instance().getRunningScene(); }
+Node* Harness::runningScene() const {
+    return Director::instance().getRunningScene();
+}
 
 Node* Harness::findByTagPath(std::initializer_list<int> tags) const {
     Node* node = runningScene();
@@ -295,9 +301,13 @@ RecordingAudioBackend& Harness::audio() const {
     return b ? *b : none;
 }
 
-const std::vector<std::string>& Harness::hostCalls() const { return HostCallLog::instance().calls(); }
+const std::vector<std::string>& Harness::hostCalls() const {
+    return HostCallLog::instance().calls();
+}
 
-int Harness::missingResources() const { return missingResourceCount(); }
+int Harness::missingResources() const {
+    return missingResourceCount();
+}
 
 Image* Harness::capture() {
     if (frameDirty_ || !lastFrame_) {
@@ -322,6 +332,12 @@ uint32_t Harness::pixelAt(Vec2 design) {
     if (x < 0 || y < 0 || x >= image->width() || y >= image->height()) return 0;
     const uint8_t* p = image->data() + (static_cast<size_t>(y) * image->width() + x) * 4;
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+std::vector<LayoutCheck::Problem> Harness::checkLayout() const {
+    Size win = Director::instance().winSize();
+    LayoutCheck check(Rect(0, 0, win.width, win.height));
+    return check.check(runningScene());
 }
 
 }  // namespace engine

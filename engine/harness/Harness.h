@@ -7,6 +7,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
+#include "engine/harness/LayoutCheck.h"
 #include "engine/platform/headless/HeadlessSurface.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ class RecordingAudioBackend;
 class Harness {
 public:
     struct Options {
-        int width = 480;   // window pixels
+        int width = 480;  // window pixels
         int height = 800;
         float designWidth = 320;
         // Resource folders, searched in order (an art folder first, the pack after it).
@@ -93,6 +94,8 @@ public:
     bool screenshot(const std::string& path);
     // Colour of the window pixel under a design point in the last frame (r, g, b, a).
     uint32_t pixelAt(Vec2 design);
+    // The layout check over the running scene as last drawn, on the whole design area.
+    std::vector<LayoutCheck::Problem> checkLayout() const;
 
 private:
     Options options_;
