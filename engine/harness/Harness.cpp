@@ -60,9 +60,7 @@ std::string baseName(const std::string& path) {
 
 Harness::Harness() : Harness(Options()) {}
 
-Harness::Harness(Options options) : options_(std::move(options)) {
-    start();
-}
+Harness::Harness(Options options) : options_(std::move(options)) { start(); }
 
 void Harness::start() {
     resetEngineState();
@@ -136,9 +134,7 @@ void Harness::advanceSeconds(double seconds) {
     advanceFrames(static_cast<int>(seconds / interval + 0.5));
 }
 
-Vec2 Harness::toView(Vec2 design) const {
-    return Director::instance().convertToUI(design);
-}
+Vec2 Harness::toView(Vec2 design) const { return Director::instance().convertToUI(design); }
 
 void Harness::touchDown(Vec2 p, int id) {
     Director::instance().queueTouches(TouchPhase::Began, {{id, toView(p)}});
@@ -254,9 +250,7 @@ bool Harness::loseContext() {
     return true;
 }
 
-Node* Harness::runningScene() const {
-    return Director::instance().getRunningScene();
-}
+Node* Harness::runningScene() const { return Director::instance().getRunningScene(); }
 
 Node* Harness::findByTagPath(std::initializer_list<int> tags) const {
     Node* node = runningScene();
@@ -301,13 +295,9 @@ RecordingAudioBackend& Harness::audio() const {
     return b ? *b : none;
 }
 
-const std::vector<std::string>& Harness::hostCalls() const {
-    return HostCallLog::instance().calls();
-}
+const std::vector<std::string>& Harness::hostCalls() const { return HostCallLog::instance().calls(); }
 
-int Harness::missingResources() const {
-    return missingResourceCount();
-}
+int Harness::missingResources() const { return missingResourceCount(); }
 
 Image* Harness::capture() {
     if (frameDirty_ || !lastFrame_) {

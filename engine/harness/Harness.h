@@ -24,7 +24,7 @@ class RecordingAudioBackend;
 class Harness {
 public:
     struct Options {
-        int width = 480;  // window pixels
+        int width = 480;   // window pixels
         int height = 800;
         float designWidth = 320;
         // Resource folders, searched in order (an art folder first, the pack after it).
