@@ -10,8 +10,14 @@ bool LayoutAllowList::load(const std::string& path) {
     if (!in) return false;
     std::string line;
     while (std::getline(in, line)) {
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
+        // A comment starts at a '#' that begins the line or follows a blank (a '#' inside a
+        // word is a node's tag).
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+                line.erase(i);
+                break;
+            }
+        }
         std::istringstream words(line);
         std::string screen, problem;
         if (!(words >> screen)) continue;

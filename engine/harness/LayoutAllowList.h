@@ -10,8 +10,8 @@ namespace engine {
 // Layout problems kept on purpose, read from a text file: one entry a line,
 //   <screen pattern> <problem pattern>   # why it is kept
 // where the problem is LayoutCheck::Problem::describe() ("off screen: Scene/...") and a '*'
-// in either pattern matches any run of characters. Blank lines and lines starting with '#'
-// are skipped.
+// in either pattern matches any run of characters. A '#' at the start of a line or after a
+// blank starts a comment; blank lines are skipped.
 class LayoutAllowList {
 public:
     bool load(const std::string& path);

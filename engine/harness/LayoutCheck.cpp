@@ -137,7 +137,8 @@ void LayoutCheck::checkTouchTarget(Node* node, std::vector<Problem>& out) {
         if (!box.intersectsRect(window)) return;
         visible = intersect(visible, window);
     }
-    if (inside(box, visible)) return;
+    // Wholly outside, it is parked off the screen: not seen, not reached.
+    if (inside(box, visible) || !box.intersectsRect(visible)) return;
     out.push_back({Problem::Kind::OffScreen, pathOf(node), boxText(box)});
 }
 

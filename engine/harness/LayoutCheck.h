@@ -13,7 +13,8 @@ class Image;
 class Node;
 
 // Looks at a drawn node tree the way a child meets it: every node a finger can use
-// (Node::layoutRole() is TouchTarget) must lie wholly inside the visible screen, and no text
+// (Node::layoutRole() is TouchTarget) that shows on the screen must lie wholly inside it (one
+// wholly outside is parked there, out of sight and reach), and no text
 // (role Text) may be covered by an opaque picture drawn after it. Run it after a frame was
 // drawn, so displayed opacities are current.
 //

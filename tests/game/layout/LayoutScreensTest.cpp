@@ -1,0 +1,119 @@
+// Every screen a child meets, at a phone, a tablet and a landscape window: nothing a finger
+// uses hangs off the screen and no text is hidden under a picture drawn after it.
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "app/MiniGamePropInfo.h"
+#include "app/MiniGameSharedService.h"
+#include "engine/harness/LayoutAllowList.h"
+#include "engine/stage/Director.h"
+#include "flow/MLV_SelectLevelScene.h"
+#include "flow/MLV_StartScene.h"
+#include "game/support/GameFixture.h"
+#include "levels/MLV_StoolCleanScene.h"
+#include "levels/TPX_SpaScene.h"
+#include "minigames/MiniGameGlobals.h"
+#include "minigames/MiniGameMainPage.h"
+#include "minigames/MiniGamePause.h"
+#include "minigames/MiniGameReminder.h"
+#include "minigames/whackboo/MiniGameWhackBooLayer.h"
+
+namespace {
+
+struct Window {
+    int width, height;
+};
+
+std::string windowName(const Window& w) {
+    return std::to_string(w.width) + "x" + std::to_string(w.height);
+}
+
+class LayoutScreensTest : public GameTest, public ::testing::WithParamInterface<Window> {
+protected:
+    void SetUp() override {
+        gameResetForNewProcess();
+        start(GetParam().width, GetParam().height);
+        srand48(17);
+        ASSERT_TRUE(
+            allowed.load(std::string(CAREKIDS_SOURCE_DIR) + "/tests/game/layout/layout-allow.txt"));
+    }
+    void TearDown() override {
+        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
+        GameTest::TearDown();
+    }
+
+    void show(engine::Scene* scene) {
+        engine::Director::instance().replaceScene(scene);
+        harness->advanceFrames(2);
+    }
+    void wait(double seconds) { harness->advanceSeconds(seconds); }
+    // Checks the screen as drawn and keeps a screenshot of it when asked for.
+    void screen(const std::string& name) {
+        std::string full = windowName(GetParam()) + "/" + name;
+        look(windowName(GetParam()) + "-" + name);
+        std::ostringstream found;
+        for (const engine::LayoutCheck::Problem& p : harness->checkLayout())
+            if (!allowed.allows(full, p)) found << "\n  " << p.describe();
+        if (!found.str().empty()) ADD_FAILURE() << "on " << full << ":" << found.str();
+    }
+    void keyRun() {
+        MiniGamePropInfo* info = MiniGamePropInfo::create();
+        info->setPicName("ui_mini_ys.png");
+        info->setKeyName("LEVEL_1_MINI");
+        info->setBoxNum(1);
+        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(info);
+    }
+
+    engine::LayoutAllowList allowed;
+};
+
+TEST_P(LayoutScreensTest, RoadScreensAndLevels) {
+    show(MLV_StartScene::scene());
+    wait(2.5);
+    screen("start");
+    show(MLV_SelectLevelScene::scene());
+    wait(1.5);
+    screen("map");
+    show(MLV_StoolCleanScene::scene());
+    wait(1);
+    screen("toilet");
+
+    show(TPX_SpaScene::scene());
+    auto* spa = dynamic_cast<TPX_SpaScene*>(harness->findByClass("TPX_SpaScene"));
+    ASSERT_NE(spa, nullptr);
+    wait(0.5);
+    screen("spa-page1");
+    for (int page = 2; page <= 3; ++page) {
+        ASSERT_TRUE(harness->tapNode(spa->getRightItem()));
+        wait(0.5);
+        screen("spa-page" + std::to_string(page));
+    }
+}
+
+TEST_P(LayoutScreensTest, MiniGameStop) {
+    keyRun();
+    show(MiniGameMainPage::scene(0, true));
+    wait(0.5);
+    screen("hub");
+    show(MiniGameReminder::scene(kMiniGameWhackBoo));
+    screen("instructions");
+
+    globle_GameId = kMiniGameWhackBoo;
+    targetScore = target[kMiniGameWhackBoo - 1];
+    show(MiniGameWhackBooLayer::scene());
+    wait(6);
+    screen("whackboo-key-run");
+    engine::Director::instance().pushScene(MiniGamePause::scene());
+    harness->advanceFrames(2);
+    screen("pause");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LayoutScreensTest,
+                         ::testing::Values(Window{480, 800}, Window{768, 1024}, Window{1280, 800}),
+                         [](const ::testing::TestParamInfo<Window>& info) {
+                             return "W" + windowName(info.param);
+                         });
+
+}  // namespace
