@@ -118,14 +118,18 @@ void Harness::runScene(Scene* scene) {
 
 void Harness::advanceFrames(int frames) {
     Director& d = Director::instance();
+    bool view = d.hasView();
+    if (!options_.drawEveryFrame) d.setViewReady(false);
     for (int i = 0; i < frames; ++i) {
         d.drawFrame();
+        if (!options_.drawEveryFrame) continue;
         // A window's swap makes the driver finish its frames; the harness has none, and a
         // software driver left alone queues frames until the process holds gigabytes. Every
         // eighth frame keeps memory flat without serialising each frame (a readback finishes
         // the frame it reads anyway).
         if ((d.frameCount() & 7) == 0) Renderer::instance().finishFrame();
     }
+    d.setViewReady(view);
     if (frames > 0) frameDirty_ = true;
 }
 

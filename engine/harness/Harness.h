@@ -33,6 +33,10 @@ public:
         // empty the harness sets up the design resolution itself (engine tests).
         std::function<void(int width, int height)> nativeInit;
         bool keepWritableDir = false;
+        // False: frames run their input, actions and timers without drawing, and a frame is
+        // drawn only when it is read back (capture, screenshot, pixelAt). Long scripted plays
+        // that only look at some frames run several times faster.
+        bool drawEveryFrame = true;
     };
 
     Harness();

@@ -199,12 +199,13 @@ bool LayoutCheck::opaqueAt(Node* node, Vec2 world) {
 }
 
 Image* LayoutCheck::pictureOf(const std::string& file) {
+    static std::map<std::string, RefPtr<Image>> pictures;
     if (file.empty()) return nullptr;  // drawn at run time (text, render textures)
-    auto it = pictures_.find(file);
-    if (it != pictures_.end()) return it->second.get();
+    auto it = pictures.find(file);
+    if (it != pictures.end()) return it->second.get();
     RefPtr<Image> picture(Image::createWithFile(file));
     Image* raw = picture.get();
-    pictures_[file] = picture;
+    pictures[file] = picture;
     return raw;
 }
 

@@ -50,14 +50,14 @@ private:
     };
     Rect screen_;
     std::vector<Drawn> order_;
-    std::map<std::string, RefPtr<Image>> pictures_;
 
     void collect(Node* node);
     void checkTouchTarget(Node* node, std::vector<Problem>& out);
     void checkText(size_t index, std::vector<Problem>& out);
     // Whether the drawn node shows an opaque pixel at a world point.
     bool opaqueAt(Node* node, Vec2 world);
-    Image* pictureOf(const std::string& file);
+    // Decoded once per process: the pictures are package files.
+    static Image* pictureOf(const std::string& file);
 };
 
 }  // namespace engine

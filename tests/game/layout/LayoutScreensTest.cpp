@@ -5,9 +5,12 @@
 #include <sstream>
 #include <string>
 
+#include "app/GameConstants.h"
 #include "app/MiniGamePropInfo.h"
+#include "app/ZRUtilities.h"
 #include "app/MiniGameSharedService.h"
 #include "engine/harness/LayoutAllowList.h"
+#include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
 #include "flow/MLV_SelectLevelScene.h"
 #include "flow/MLV_StartScene.h"
@@ -115,5 +118,41 @@ INSTANTIATE_TEST_SUITE_P(Windows, LayoutScreensTest,
                          [](const ::testing::TestParamInfo<Window>& info) {
                              return "W" + windowName(info.param);
                          });
+
+}  // namespace
+
+namespace {
+
+// On a landscape window the frame is centred; a corner layer stays in the window's corner.
+// Portrait windows keep the pinned places.
+TEST_F(GameTest, LandscapeCentresTheFrameAndKeepsCornerLayersInTheirCorners) {
+    struct Case {
+        int width, height;
+        void (*fit)(engine::Node*, const engine::Size&, ZRUtilities::Fit);
+        ZRUtilities::Fit how;
+        engine::Vec2 position;
+    };
+    // 1280 x 800 gives 320 x 200 and a fit scale of 200 / 480: the frame is 133.33 wide.
+    const Case cases[] = {
+        {1280, 800, ZRUtilities::scaleLayerToLeftbottom, ZRUtilities::Fit::Frame, {93.33f, 0}},
+        {1280, 800, ZRUtilities::scaleLayerToRightTop, ZRUtilities::Fit::Frame, {93.33f, 0}},
+        {1280, 800, ZRUtilities::scaleLayerToLeftTop, ZRUtilities::Fit::Corner, {0, 0}},
+        {1280, 800, ZRUtilities::scaleLayerToRightTop, ZRUtilities::Fit::Corner, {186.67f, 0}},
+        {800, 800, ZRUtilities::scaleLayerToLeftbottom, ZRUtilities::Fit::Frame, {53.33f, 0}},
+        {768, 1024, ZRUtilities::scaleLayerToRightbottom, ZRUtilities::Fit::Frame, {35.56f, 0}},
+        {768, 1024, ZRUtilities::scaleLayerToLeftTop, ZRUtilities::Fit::Frame, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        engine::Director& d = engine::Director::instance();
+        d.setFrameSize(static_cast<float>(c.width), static_cast<float>(c.height));
+        d.setDesignResolutionSize(320, 0);
+        engine::Layer* layer = engine::Layer::create();
+        c.fit(layer, kMiniGameSizeDevice, c.how);
+        float s = ZRUtilities::calculateFitScaleTimes(kMiniGameSizeDevice);
+        EXPECT_NEAR(layer->getScale(), s, 1e-4) << c.width << "x" << c.height;
+        EXPECT_NEAR(layer->getPositionX(), c.position.x, 0.01f) << c.width << "x" << c.height;
+        EXPECT_NEAR(layer->getPositionY(), c.position.y, 0.01f) << c.width << "x" << c.height;
+    }
+}
 
 }  // namespace
