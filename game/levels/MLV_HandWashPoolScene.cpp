@@ -389,8 +389,7 @@ void MLV_HandWashPoolScene::didEndMovingSprite(KVTouchableSprite* sprite) {
     // A paper ball held by the glove goes home with it.
     sprite->setScale(kHomeScale);
     const ToolSpec& t = kTools[index];
-    sprite->runAction(MoveTo::create(
-        kBackHome, Vec2(t.homeX, homeY(t.homeHeight))));
+    sprite->runAction(MoveTo::create(kBackHome, Vec2(t.homeX, homeY(t.homeHeight))));
 }
 
 // --- effects and sounds ---
@@ -615,10 +614,9 @@ void MLV_HandWashPoolScene::afterMoveSpannerCallBack() {
     if (!spanner) return;
     reparent(spanner, toolLayer_.get(), kSpannerBackZ, true);
     const ToolSpec& t = kTools[kSpanner];
-    spanner->runAction(Sequence::create(
-        {MoveTo::create(kBackHome,
-                        Vec2(t.homeX, homeY(t.homeHeight))),
-         CallFunc::create([this] { afterSpannerMoveToTarget(); })}));
+    spanner->runAction(
+        Sequence::create({MoveTo::create(kBackHome, Vec2(t.homeX, homeY(t.homeHeight))),
+                          CallFunc::create([this] { afterSpannerMoveToTarget(); })}));
 }
 
 void MLV_HandWashPoolScene::afterSpannerMoveToTarget() {

@@ -7,8 +7,8 @@
 
 #include "app/GameConstants.h"
 #include "app/MiniGamePropInfo.h"
-#include "app/ZRUtilities.h"
 #include "app/MiniGameSharedService.h"
+#include "app/ZRUtilities.h"
 #include "engine/harness/LayoutAllowList.h"
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
