@@ -328,7 +328,8 @@ uint32_t Harness::pixelAt(Vec2 design) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-std::vector<LayoutCheck::Problem> Harness::checkLayout() const {
+std::vector<LayoutCheck::Problem> Harness::checkLayout() {
+    capture();  // the check reads the opacities the drawing passed down
     Size win = Director::instance().winSize();
     LayoutCheck check(Rect(0, 0, win.width, win.height));
     return check.check(runningScene());

@@ -98,8 +98,9 @@ public:
     bool screenshot(const std::string& path);
     // Colour of the window pixel under a design point in the last frame (r, g, b, a).
     uint32_t pixelAt(Vec2 design);
-    // The layout check over the running scene as last drawn, on the whole design area.
-    std::vector<LayoutCheck::Problem> checkLayout() const;
+    // The layout check over the running scene on the whole design area, as the current frame
+    // draws it (drawn first when it was not).
+    std::vector<LayoutCheck::Problem> checkLayout();
 
 private:
     Options options_;

@@ -36,8 +36,20 @@ std::string windowName(const Window& w) {
 class LayoutScreensTest : public GameTest, public ::testing::WithParamInterface<Window> {
 protected:
     void SetUp() override {
+        // Frames are drawn only where the test looks at them.
         gameResetForNewProcess();
-        start(GetParam().width, GetParam().height);
+        auto services = std::make_unique<RecordingHostServices>();
+        host = services.get();
+        HostServices::install(std::move(services));
+        engine::Harness::Options options;
+        options.width = GetParam().width;
+        options.height = GetParam().height;
+        options.resourcePaths = {CAREKIDS_PACK_DIR};
+        options.nativeInit = [](int w, int h) { gameNativeInit(w, h); };
+        options.drawEveryFrame = false;
+        harness = std::make_unique<engine::Harness>(options);
+        ASSERT_TRUE(harness->ok());
+        harness->advanceFrames(1);
         srand48(17);
         ASSERT_TRUE(
             allowed.load(std::string(CAREKIDS_SOURCE_DIR) + "/tests/game/layout/layout-allow.txt"));
