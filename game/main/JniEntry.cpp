@@ -46,7 +46,7 @@ std::string javaString(JNIEnv* env, jstring s) {
 }
 
 void queueTouch(engine::TouchPhase phase, jint id, jfloat x, jfloat y) {
-    engine::Director::instance().queueTouches(phase, {{id, engine::Vec2(x, y)}});
+    engine::Director::instance().queueTouch(phase, id, engine::Vec2(x, y));
 }
 }  // namespace
 
