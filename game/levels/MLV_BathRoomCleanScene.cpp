@@ -22,7 +22,8 @@ using namespace engine;
 
 namespace {
 // The fixed frame the level is laid out in; each layer is fitted to the screen from it.
-constexpr float W = 320, H = 480;
+using levelframe::H;
+using levelframe::W;
 const Size kFrame(W, H);
 
 constexpr Color3B kGrey(50, 50, 50);
@@ -93,17 +94,6 @@ constexpr const char* kSpraySound = "penwu.mp3";
 constexpr const char* kDrillSound = "drill.mp3";
 constexpr float kBackHome = 0.3f;
 
-Animation* animationOf(std::initializer_list<const char*> frames, float delay, unsigned loops) {
-    Animation* animation = Animation::create();
-    for (const char* f : frames) animation->addSpriteFrameWithFileName(f);
-    animation->setDelayPerUnit(delay);
-    animation->setLoops(loops);
-    return animation;
-}
-
-AudioEngine& audio() {
-    return AudioEngine::instance();
-}
 }  // namespace
 
 Scene* MLV_BathRoomCleanScene::scene() {
@@ -273,7 +263,7 @@ void MLV_BathRoomCleanScene::didStartMovingSprite(KVTouchableSprite* sprite) {
         case kSpray:
             penwuEffect(0);
             schedule(&MLV_BathRoomCleanScene::penwuEffect, 0.5f);
-            sprayId_ = audio().playEffect(kSpraySound);
+            sprayId_ = AudioEngine::instance().playEffect(kSpraySound);
             schedule(&MLV_BathRoomCleanScene::soundPenShuiSchedule, 1.0f);
             for (int n = 1; n <= kStainCount; ++n) {
                 MLV_Element* stain = getStain(n - 1);
@@ -285,7 +275,7 @@ void MLV_BathRoomCleanScene::didStartMovingSprite(KVTouchableSprite* sprite) {
             break;
         case kPaintCan:
             penPaintEffect();
-            sprayId_ = audio().playEffect(kSpraySound);
+            sprayId_ = AudioEngine::instance().playEffect(kSpraySound);
             schedule(&MLV_BathRoomCleanScene::soundPenShuiSchedule, 1.0f);
             break;
         default:
@@ -363,12 +353,12 @@ void MLV_BathRoomCleanScene::penwuEffect(float) {
 }
 
 void MLV_BathRoomCleanScene::soundPenShuiSchedule(float) {
-    sprayId_ = audio().playEffect(kSpraySound);
+    sprayId_ = AudioEngine::instance().playEffect(kSpraySound);
 }
 
 void MLV_BathRoomCleanScene::stopSpraySound() {
     unschedule(&MLV_BathRoomCleanScene::soundPenShuiSchedule);
-    audio().stopEffect(sprayId_);
+    AudioEngine::instance().stopEffect(sprayId_);
     sprayId_ = 0;
 }
 
@@ -382,8 +372,8 @@ void MLV_BathRoomCleanScene::penPaintEffect() {
         paintEffect_->setPosition(s.width / 2, s.height / 2);
         can->addChild(paintEffect_, -1);
     }
-    paintEffect_->runAction(RepeatForever::create(
-        Animate::create(animationOf({"xmt_tool_pqg_2.png", "xmt_tool_pqg_3.png"}, 0.2f, 1))));
+    paintEffect_->runAction(RepeatForever::create(Animate::create(
+        Animation::createWithFiles({"xmt_tool_pqg_2.png", "xmt_tool_pqg_3.png"}, 0.2f, 1))));
 }
 
 // --- step 1: detergent spray ---
@@ -509,7 +499,7 @@ void MLV_BathRoomCleanScene::moveBit(KVTouchableSprite* drill) {
 }
 
 void MLV_BathRoomCleanScene::drillScrew(MLV_Element* screw, int index) {
-    audio().playEffect(kDrillSound);
+    AudioEngine::instance().playEffect(kDrillSound);
     screw->setShow(false);
     // The touch goes off first, so the finger lifting later reaches no drill.
     if (KVTouchableSprite* drill = tools_[kDrill]) {
@@ -528,8 +518,8 @@ void MLV_BathRoomCleanScene::drillScrew(MLV_Element* screw, int index) {
         toolLayer_->addChild(drilling_, kToolZ);
     }
     Sprite* spin = Sprite::create("xmt_tool_zt_5.png");
-    FiniteTimeAction* turn =
-        Animate::create(animationOf({"xmt_tool_zt_5.png", "xmt_tool_zt_6.png"}, 0.1f, 5));
+    FiniteTimeAction* turn = Animate::create(
+        Animation::createWithFiles({"xmt_tool_zt_5.png", "xmt_tool_zt_6.png"}, 0.1f, 5));
     Action* drilling =
         Sequence::create({turn, CallFunc::create([this] { afterMoveBitCallBack(); })});
     if (drilling_ && spin) {

@@ -24,7 +24,8 @@ using namespace engine;
 
 namespace {
 // The fixed frame the level is laid out in; each layer but the pool is fitted from it.
-constexpr float W = 320, H = 480;
+using levelframe::H;
+using levelframe::W;
 const Size kFrame(W, H);
 
 constexpr Color3B kGrey(50, 50, 50);
@@ -104,34 +105,12 @@ constexpr float kPaperArrowRotation[] = {0, 100};
 constexpr const char* kSpraySound = "penwu.mp3";
 constexpr const char* kWaterSound = "shower.mp3";
 
-Animation* animationOf(std::initializer_list<const char*> frames, float delay, unsigned loops) {
-    Animation* animation = Animation::create();
-    for (const char* f : frames) animation->addSpriteFrameWithFileName(f);
-    animation->setDelayPerUnit(delay);
-    animation->setLoops(loops);
-    return animation;
-}
-
-// Moves a node under a new parent; `keepPlace` keeps its place on screen, else its position
-// values. Held meanwhile, so the old parent's release does not free it.
-void reparent(Node* node, Node* parent, int z, bool keepPlace) {
-    if (!node || !parent || !node->getParent()) return;
-    RefPtr<Node> hold(node);
-    Vec2 world = node->getParent()->convertToWorldSpace(node->getPosition());
-    node->removeFromParentAndCleanup(false);
-    if (keepPlace) node->setPosition(parent->convertToNodeSpace(world));
-    parent->addChild(node, z, node->getTag());
-}
-
 Vec2 centreOf(const Node* node) {
     Vec2 at = node->getPosition();
     Size s = node->getContentSize();
     return Vec2(at.x + s.width / 2, at.y - s.height / 2);  // top-left anchored parts
 }
 
-AudioEngine& audio() {
-    return AudioEngine::instance();
-}
 }  // namespace
 
 Scene* MLV_HandWashPoolScene::scene() {
@@ -166,7 +145,7 @@ bool MLV_HandWashPoolScene::init() {
     initMenu();
     initWogs();
 
-    showerId_ = audio().playEffect(kWaterSound);
+    showerId_ = AudioEngine::instance().playEffect(kWaterSound);
     schedule(&MLV_HandWashPoolScene::scheduleShowerMusic, 4.0f);
     return true;
 }
@@ -194,8 +173,8 @@ void MLV_HandWashPoolScene::initPoolNode() {
         water_->setAnchorPoint({0, 1});
         water_->setPosition(kWaterAt);
         sink_->addChild(water_, kSinkPartZ);
-        water_->runAction(RepeatForever::create(
-            Animate::create(animationOf({"xsc_wt_sl_2.png", "xsc_wt_sl_3.png"}, 0.3f, 1))));
+        water_->runAction(RepeatForever::create(Animate::create(
+            Animation::createWithFiles({"xsc_wt_sl_2.png", "xsc_wt_sl_3.png"}, 0.3f, 1))));
     }
     tapBody_ = Sprite::create("xsc_wt_slt_3.png");
     if (tapBody_) {
@@ -311,7 +290,7 @@ void MLV_HandWashPoolScene::didStartMovingSprite(KVTouchableSprite* sprite) {
             }
             penwuEffect(0);
             schedule(&MLV_HandWashPoolScene::penwuEffect, 0.5f);
-            sprayId_ = audio().playEffect(kSpraySound);
+            sprayId_ = AudioEngine::instance().playEffect(kSpraySound);
             schedule(&MLV_HandWashPoolScene::soundPenShuiSchedule, 1.0f);
             break;
         case kTowel:
@@ -331,7 +310,7 @@ void MLV_HandWashPoolScene::didStartMovingSprite(KVTouchableSprite* sprite) {
             sprite->removeAllChildren();  // its sparkle
             break;
         case kInsectSpray:
-            sprayId_ = audio().playEffect(kSpraySound);
+            sprayId_ = AudioEngine::instance().playEffect(kSpraySound);
             schedule(&MLV_HandWashPoolScene::soundPenShuiSchedule, 1.0f);
             penYaoEffect();
             break;
@@ -409,21 +388,21 @@ void MLV_HandWashPoolScene::penYaoEffect() {
         can->addChild(cloud_, -1);
     }
     cloud_->stopAllActions();
-    cloud_->runAction(RepeatForever::create(
-        Animate::create(animationOf({"xsc_tool_scj_2.png", "xsc_tool_scj_3.png"}, 0.2f, 1))));
+    cloud_->runAction(RepeatForever::create(Animate::create(
+        Animation::createWithFiles({"xsc_tool_scj_2.png", "xsc_tool_scj_3.png"}, 0.2f, 1))));
 }
 
 void MLV_HandWashPoolScene::soundPenShuiSchedule(float) {
-    sprayId_ = audio().playEffect(kSpraySound);
+    sprayId_ = AudioEngine::instance().playEffect(kSpraySound);
 }
 
 void MLV_HandWashPoolScene::scheduleShowerMusic(float) {
-    showerId_ = audio().playEffect(kWaterSound);
+    showerId_ = AudioEngine::instance().playEffect(kWaterSound);
 }
 
 void MLV_HandWashPoolScene::stopSpraySound() {
     unschedule(&MLV_HandWashPoolScene::soundPenShuiSchedule);
-    audio().stopEffect(sprayId_);
+    AudioEngine::instance().stopEffect(sprayId_);
     sprayId_ = 0;
 }
 
@@ -490,7 +469,7 @@ void MLV_HandWashPoolScene::moveGlove(KVTouchableSprite* glove) {
             if (Texture* holding = TextureCache::instance().addImage(kGloveHoldingPicture))
                 glove->setTexture(holding);
             toolLayer_->reorderChild(glove, kGloveCarryingZ);
-            reparent(ball, glove, -1, true);
+            ball->moveToParent(glove, -1, true);
             Size b = ball->getContentSize();
             ball->runAction(MoveTo::create(
                 0.3f, Vec2(0.25f * g.width - 0.5f * b.width, 0.85f * g.height + 0.5f * b.height)));
@@ -509,7 +488,7 @@ void MLV_HandWashPoolScene::moveGlove(KVTouchableSprite* glove) {
         changePrompt(5);
         if (Texture* empty = TextureCache::instance().addImage(kGlovePicture))
             glove->setTexture(empty);
-        reparent(ball, bin_, 1, true);
+        ball->moveToParent(bin_, 1, true);
         Size n = bin_->getContentSize();
         ball->runAction(Sequence::create(
             {JumpTo::create(0.5f, Vec2(0.5f * n.width, 0.3f * n.height), 0.8f * n.height, 1),
@@ -575,7 +554,7 @@ void MLV_HandWashPoolScene::moveSpanner(KVTouchableSprite* spanner) {
     water_->setShow(false);
     spanner->setTouchEnabled(false);  // ends the drag: no end call, it does not go home yet
     spanner->setRotation(-90);
-    reparent(spanner, sink_, kSpannerOnSinkZ, false);  // it keeps its position values
+    spanner->moveToParent(sink_, kSpannerOnSinkZ, false);  // it keeps its position values
 
     Vec2 tap = tapBody_ ? tapBody_->getPosition() : kTapAt;
     Size t = tapBody_ ? tapBody_->getContentSize() : Size();
@@ -587,7 +566,7 @@ void MLV_HandWashPoolScene::moveSpanner(KVTouchableSprite* spanner) {
     if (tapHandle_)
         tapHandle_->runAction(Sequence::create(
             {DelayTime::create(0.3f),
-             Animate::create(animationOf(
+             Animate::create(Animation::createWithFiles(
                  {"xsc_wt_slt_1.png", "xsc_wt_slt_2.png", "xsc_wt_slt_1.png"}, 0.3f, 3))}));
 }
 
@@ -598,12 +577,12 @@ void MLV_HandWashPoolScene::afterMoveSpannerCallBack() {
         water_ = nullptr;
     }
     unschedule(&MLV_HandWashPoolScene::scheduleShowerMusic);
-    audio().stopEffect(showerId_);
+    AudioEngine::instance().stopEffect(showerId_);
     showerId_ = 0;
 
     KVTouchableSprite* spanner = tools_[kSpanner];
     if (!spanner) return;
-    reparent(spanner, toolLayer_.get(), kSpannerBackZ, true);
+    spanner->moveToParent(toolLayer_.get(), kSpannerBackZ, true);
     const ToolSpec& t = kTools[kSpanner];
     spanner->runAction(Sequence::create(
         {MoveTo::create(kBackHome,

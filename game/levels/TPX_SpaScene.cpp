@@ -27,7 +27,8 @@
 using namespace engine;
 
 namespace {
-constexpr float W = 320, H = 480;
+using levelframe::H;
+using levelframe::W;
 const Size kFrame(W, H);
 
 // Off the right edge, where every tool of another page waits.
@@ -97,13 +98,6 @@ int getRandom(int a, int b) {
     return a + static_cast<int>(lrand48() % (b - a));
 }
 
-Animation* animationOf(std::initializer_list<const char*> frames, float delay) {
-    Animation* animation = Animation::create();
-    for (const char* f : frames) animation->addSpriteFrameWithFileName(f);
-    animation->setDelayPerUnit(delay);
-    return animation;
-}
-
 void setPicture(Sprite* sprite, const char* file) {
     if (!sprite) return;
     if (Texture* t = TextureCache::instance().addImage(file)) {
@@ -113,9 +107,6 @@ void setPicture(Sprite* sprite, const char* file) {
     }
 }
 
-AudioEngine& audio() {
-    return AudioEngine::instance();
-}
 }  // namespace
 
 Scene* TPX_SpaScene::scene() {
@@ -410,14 +401,14 @@ void TPX_SpaScene::updateArrows() {
 }
 
 void TPX_SpaScene::selectNextStepCallback(Ref*) {
-    audio().playEffect("sub_button.wav");
+    AudioEngine::instance().playEffect("sub_button.wav");
     if (page_ < kPageCount - 1) ++page_;
     selectElementCallback();
     updateArrows();
 }
 
 void TPX_SpaScene::selectUpStepCallback(Ref*) {
-    audio().playEffect("sub_button.wav");
+    AudioEngine::instance().playEffect("sub_button.wav");
     if (page_ > 0) --page_;
     selectElementCallback();
     updateArrows();
@@ -661,7 +652,8 @@ void TPX_SpaScene::moveMianMo(KVTouchableSprite* tub) {
 void TPX_SpaScene::peelMask() {
     maskOn_ = false;
     if (!mask_) return;
-    Animation* peel = animationOf({kMaskFrames[0], kMaskFrames[1], kMaskFrames[2]}, 0.3f);
+    Animation* peel =
+        Animation::createWithFiles({kMaskFrames[0], kMaskFrames[1], kMaskFrames[2]}, 0.3f);
     mask_->runAction(
         Sequence::create({Animate::create(peel), CallFunc::create([this] { showMianMoTool(); })}));
 }
@@ -742,8 +734,8 @@ void TPX_SpaScene::moveNosePaste(KVTouchableSprite* strip) {
     Vec2 b = blackheads_->getPosition();
     Vec2 onNose = toolLayer_->convertToNodeSpace(
         body_->convertToWorldSpace({b.x + 0.3f * s.width, b.y - 0.1f * s.height}));
-    Animation* peel =
-        animationOf({"szt_tool_bt_1.png", "szt_tool_bt_2.png", "szt_tool_bt_3.png"}, 0.3f);
+    Animation* peel = Animation::createWithFiles(
+        {"szt_tool_bt_1.png", "szt_tool_bt_2.png", "szt_tool_bt_3.png"}, 0.3f);
     strip->runAction(Sequence::create(
         {MoveTo::create(kBackHome, onNose), CallFunc::create([this] { afterMoveBiTie(); }),
          DelayTime::create(1), Animate::create(peel), MoveTo::create(kBackHome, {384, 192}),
@@ -785,8 +777,8 @@ void TPX_SpaScene::moveNipperSp(KVTouchableSprite* tweezers) {
             std::trunc(std::fabs(t.y - h.y)) > 0.4f * s.height)
             continue;
         tweezers->stopActionByTag(kTweezersAnimationTag);
-        Action* pinch = Animate::create(
-            animationOf({"szt_tool_mj_1.png", "szt_tool_mj_2.png", "szt_tool_mj_1.png"}, 0.2f));
+        Action* pinch = Animate::create(Animation::createWithFiles(
+            {"szt_tool_mj_1.png", "szt_tool_mj_2.png", "szt_tool_mj_1.png"}, 0.2f));
         pinch->setTag(kTweezersAnimationTag);
         tweezers->runAction(pinch);
         hair->setShow(false);
@@ -810,7 +802,8 @@ void TPX_SpaScene::moveEyelashCurler(KVTouchableSprite* curler) {
     float leftWidth = eyelashes_[kLeftEye] ? eyelashes_[kLeftEye]->getContentSize().width : 0;
     Vec2 lash = eyelashes_[eye]->getPosition();
     Vec2 top = headToTool({lash.x + leftWidth / 2, lash.y});
-    Animation* squeeze = animationOf({"szt_tool_jmj_1.png", "szt_tool_jmj_2.png"}, 0.5f);
+    Animation* squeeze =
+        Animation::createWithFiles({"szt_tool_jmj_1.png", "szt_tool_jmj_2.png"}, 0.5f);
     curler->runAction(Sequence::create({MoveTo::create(kBackHome, top),
                                         CallFunc::create([this, eye] { jiemaoAnimation(eye); }),
                                         Animate::create(squeeze), DelayTime::create(0.2f),
@@ -820,8 +813,8 @@ void TPX_SpaScene::moveEyelashCurler(KVTouchableSprite* curler) {
 void TPX_SpaScene::jiemaoAnimation(int eye) {
     if (curled_[eye] || !eyelashes_[eye]) return;
     curled_[eye] = true;
-    eyelashes_[eye]->runAction(
-        Animate::create(animationOf({kEyelashFrames[eye][0], kEyelashFrames[eye][1]}, 0.5f)));
+    eyelashes_[eye]->runAction(Animate::create(
+        Animation::createWithFiles({kEyelashFrames[eye][0], kEyelashFrames[eye][1]}, 0.5f)));
 }
 
 void TPX_SpaScene::afterJuanJieMao() {
@@ -853,7 +846,7 @@ void TPX_SpaScene::nextScene(Ref*) {
     store.setBoolForKey(GameKeys::kLevelPassed[3], true);
     store.flush();
     GameSharedService::getGameInstance()->finishedScene = 5;
-    audio().playEffect("main_button.wav");
+    AudioEngine::instance().playEffect("main_button.wav");
     Scene* display = routes::displayScene(girlLayer_.get(), nullptr, nullptr);
     if (!display) return;
     SceneTransition* fade = SceneTransition::create(SceneTransition::Kind::Fade, 0.2f, display);
