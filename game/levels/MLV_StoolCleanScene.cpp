@@ -1,16 +1,9 @@
 // The toilet level: its screen, the coordinates between its layers, and the tools' delegate.
 #include "MLV_StoolCleanScene.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-
 #include "LevelKit.h"
 #include "MLV_StoolCleanSceneData.h"
-#include "app/GameKeys.h"
-#include "app/GameSharedService.h"
 #include "app/PNServices.h"
-#include "app/SceneRoutes.h"
 #include "app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"

@@ -1,17 +1,10 @@
 // The inside of the toilet once the seat is up: the tool sets swapped, the plunger, the
 // cleaner, the toilet brush and the flush.
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "LevelKit.h"
 #include "MLV_StoolCleanScene.h"
 #include "MLV_StoolCleanSceneData.h"
-#include "app/GameKeys.h"
-#include "app/GameSharedService.h"
-#include "app/PNServices.h"
-#include "app/SceneRoutes.h"
-#include "app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"

@@ -1,17 +1,13 @@
 // The level's progress: the arrows that show the next move, the hand-over from one tool to
 // the next, and the pass.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "LevelKit.h"
 #include "MLV_StoolCleanScene.h"
 #include "MLV_StoolCleanSceneData.h"
 #include "app/GameKeys.h"
 #include "app/GameSharedService.h"
-#include "app/PNServices.h"
 #include "app/SceneRoutes.h"
-#include "app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"
