@@ -1,9 +1,9 @@
-#include "RtexFixture.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Sequence.h"
 #include "engine/scene/Animation.h"
+#include "engine/scene/RtexFixture.h"
 
 using namespace engine;
 

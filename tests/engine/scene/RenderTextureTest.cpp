@@ -22,7 +22,7 @@ const Rgba kOpaqueBlue{0, 0, 255, 255};
 
 // A sprite of a solid colour with its lower-left corner at p.
 Sprite* block(const std::string& key, int w, int h, uint32_t rgba, Vec2 p) {
-    Sprite* s = Sprite::createWithTexture(RtexTest::solidTexture(key, w, h, rgba));
+    Sprite* s = Sprite::createWithTexture(solidTexture(key, w, h, rgba));
     s->setAnchorPoint({0, 0});
     s->setPosition(p);
     return s;

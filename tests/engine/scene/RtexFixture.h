@@ -15,6 +15,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
+#include "support/TestPictures.h"
 
 // A headless engine at 480 x 800 pixels (320 x 533.33 design points, content scale 1.5).
 class RtexTest : public ::testing::Test {
@@ -26,16 +27,8 @@ protected:
     void TearDown() override { harness.reset(); }
 
 public:
-    // Straight-alpha RGBA pixels of one colour.
     static std::vector<uint8_t> solid(int w, int h, uint32_t rgba) {
-        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-        for (size_t i = 0; i < px.size(); i += 4) {
-            px[i] = rgba >> 24;
-            px[i + 1] = (rgba >> 16) & 255;
-            px[i + 2] = (rgba >> 8) & 255;
-            px[i + 3] = rgba & 255;
-        }
-        return px;
+        return solidPixels(w, h, rgba);
     }
     static void fill(std::vector<uint8_t>& px, int stride, int x0, int y0, int w, int h,
                      uint32_t rgba) {
@@ -45,12 +38,6 @@ public:
                 p[0] = rgba >> 24, p[1] = (rgba >> 16) & 255, p[2] = (rgba >> 8) & 255;
                 p[3] = rgba & 255;
             }
-    }
-    // A solid picture registered in the texture cache under `key`.
-    static engine::Texture* solidTexture(const std::string& key, int w, int h, uint32_t rgba) {
-        std::vector<uint8_t> px = solid(w, h, rgba);
-        engine::Image* image = engine::Image::createWithRawData(px.data(), w, h, false);
-        return engine::TextureCache::instance().addImage(image, key);
     }
     // Writes a picture file into the writable directory; returns its full path.
     std::string writePicture(const std::string& name, const std::vector<uint8_t>& px, int w,
@@ -64,17 +51,6 @@ public:
 protected:
     std::unique_ptr<engine::Harness> harness;
 };
-
-// Splits a packed 0xRRGGBBAA value.
-struct Rgba {
-    int r, g, b, a;
-    explicit Rgba(uint32_t p) : r(p >> 24), g((p >> 16) & 255), b((p >> 8) & 255), a(p & 255) {}
-    Rgba(int r_, int g_, int b_, int a_) : r(r_), g(g_), b(b_), a(a_) {}
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
-}
 
 inline ::testing::AssertionResult near(const Rgba& got, const Rgba& want, int tolerance = 3) {
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "SceneFixture.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/SceneFixture.h"
 #include "engine/stage/SceneTransition.h"
 
 using namespace engine;

@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/fx/ParticleSystem.h"
@@ -107,4 +110,19 @@ TEST_F(LevelKitTest, BalloonsCanStayWhereTheyRose) {
     ASSERT_NE(first, nullptr);
     EXPECT_NEAR(first->getPosition().y, 480 + first->getContentSize().height, 1e-3);
     playBalloonCelebration(nullptr, nullptr);  // logs only
+}
+
+// A level is split by its steps into files of one concern each; none grows past 500 lines.
+TEST(LevelFilesTest, NoSourceFileOfTheLevelsIsOver500Lines) {
+    namespace fs = std::filesystem;
+    const fs::path levels = fs::path(CAREKIDS_SOURCE_DIR) / "game" / "levels";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(levels)) {
+        std::ifstream in(entry.path());
+        int lines = 0;
+        for (std::string line; std::getline(in, line);) ++lines;
+        ++files;
+        EXPECT_LE(lines, 500) << entry.path().filename().string();
+    }
+    EXPECT_GT(files, 10);
 }

@@ -1,8 +1,8 @@
 #include <set>
 
-#include "WhackFixture.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/TouchDispatcher.h"
+#include "game/minigames/whackboo/WhackFixture.h"
 #include "minigames/MiniGameMainPage.h"
 
 using engine::Vec2;

@@ -7,42 +7,31 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
-#include "game/support/GameFixture.h"
+#include "game/support/ChildHand.h"
 #include "levels/MLV_StoolCleanScene.h"
 
 // The toilet level on the pack, with the moves a child makes: every point is found in the
 // node tree, never a fixed screen point.
-class Level1Test : public GameTest {
+class Level1Test : public ChildHandTest {
 protected:
     using Tool = MLV_StoolCleanScene::Tool;
 
     void SetUp() override {
-        GameTest::SetUp();
+        ChildHandTest::SetUp();
         srand48(11);
     }
 
     MLV_StoolCleanScene* openLevel() {
-        engine::Director::instance().replaceScene(MLV_StoolCleanScene::scene());
-        harness->advanceFrames(1);
-        level = dynamic_cast<MLV_StoolCleanScene*>(harness->findByClass("MLV_StoolCleanScene"));
+        level = openScene<MLV_StoolCleanScene>(MLV_StoolCleanScene::scene(), "MLV_StoolCleanScene");
         return level;
     }
     KVTouchableSprite* tool(int index) const { return level->getTool(index); }
-    void wait(double seconds) { harness->advanceSeconds(seconds); }
-    int plays(const std::string& file) { return audio().playCount(file); }
     bool playing(const std::string& file) {
         for (const std::string& f : audio().playingEffects())
             if (f == file) return true;
         return false;
     }
 
-    // Where a node's anchor (a tool's reference point) is on screen.
-    static engine::Vec2 anchorOf(const engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
-    static engine::Vec2 centreOf(const engine::Node* node) {
-        return engine::Harness::worldCenter(node);
-    }
     engine::Vec2 onToilet(engine::Vec2 p) const {
         return level->getToilet()->convertToWorldSpace(p);
     }
@@ -78,10 +67,6 @@ protected:
             harness->advanceFrames(1);
         }
         finger = path.back();
-    }
-    void lift() {
-        harness->touchUp(finger);
-        harness->advanceFrames(1);
     }
 
     // The steps as a child plays them.
@@ -156,5 +141,4 @@ protected:
     void pullHandle() { harness->tap(centreOf(level->getFlushHandle())); }
 
     MLV_StoolCleanScene* level = nullptr;
-    engine::Vec2 finger;
 };

@@ -8,36 +8,20 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
-#include "game/support/GameFixture.h"
+#include "game/support/ChildHand.h"
 #include "levels/MLV_HandWashPoolScene.h"
 
 // The sink level on the pack, with the moves a child makes: every point is found in the node
 // tree, never a fixed screen point; the bugs are followed as they run.
-class Level2Test : public GameTest {
+class Level2Test : public ChildHandTest {
 protected:
     using Sink = MLV_HandWashPoolScene;
-    // Where a tool's reference point (or a target) is on screen, asked again every frame.
-    using Point = std::function<engine::Vec2()>;
-
-    void SetUp() override {
-        GameTest::SetUp();
-        srand48(7);
-    }
 
     Sink* openLevel() {
-        engine::Director::instance().replaceScene(Sink::scene());
-        harness->advanceFrames(1);
-        level = dynamic_cast<Sink*>(harness->findByClass("MLV_HandWashPoolScene"));
+        level = openScene<Sink>(Sink::scene(), "MLV_HandWashPoolScene");
         return level;
     }
     KVTouchableSprite* tool(int index) const { return level->getTool(index); }
-    void wait(double seconds) { harness->advanceSeconds(seconds); }
-    int plays(const std::string& file) { return audio().playCount(file); }
-    int playing(const std::string& file) {
-        int n = 0;
-        for (const std::string& f : audio().playingEffects()) n += f == file;
-        return n;
-    }
     // The newest instance of a sound was stopped after it started (older ones have ended).
     bool lastPlayStopped(const std::string& file) {
         unsigned id = 0;
@@ -51,47 +35,12 @@ protected:
         }
         return stopped;
     }
-    static engine::Vec2 anchorOf(const engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
-    static engine::Vec2 centreOf(const engine::Node* node) {
-        return engine::Harness::worldCenter(node);
-    }
     // The centre of a node's box in its parent, on screen.
     static engine::Vec2 boxCentre(const engine::Node* node) {
         engine::Rect box = node->boundingBox();
         return node->getParent()->convertToWorldSpace({box.midX(), box.midY()});
     }
     static bool isGrey(const engine::Node* node) { return node->getColor().r == 50; }
-
-    // The finger lands on the tool's centre (inside its hit area wherever its anchor is) and
-    // is held down.
-    void grab(engine::Node* t) {
-        finger = centreOf(t);
-        harness->touchDown(finger);
-        harness->advanceFrames(1);
-    }
-    // Moves the finger so that `ref` reaches `target` in small steps.
-    void moveRefTo(const Point& ref, engine::Vec2 target, int steps = 4) {
-        engine::Vec2 from = finger, to = target - (ref() - finger);
-        for (int i = 1; i <= steps; ++i) {
-            finger = from + (to - from) * (static_cast<float>(i) / steps);
-            harness->touchMove(finger);
-            harness->advanceFrames(1);
-        }
-    }
-    void moveAnchorThrough(engine::Node* t, const std::vector<engine::Vec2>& targets) {
-        for (engine::Vec2 target : targets) moveRefTo([t] { return anchorOf(t); }, target);
-    }
-    void lift() {
-        harness->touchUp(finger);
-        harness->advanceFrames(1);
-    }
-    void dragAnchor(engine::Node* t, const std::vector<engine::Vec2>& targets) {
-        grab(t);
-        moveAnchorThrough(t, targets);
-        lift();
-    }
 
     // The centre of the insect spray's rectangle, on screen: left of the can's nozzle, sized
     // by its cloud.
@@ -154,5 +103,4 @@ protected:
     int waitOverArrivingBin(MLV_Element* ball);
 
     Sink* level = nullptr;
-    engine::Vec2 finger;
 };

@@ -9,86 +9,38 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
-#include "game/support/GameFixture.h"
+#include "game/support/ChildHand.h"
 #include "levels/MLV_BathRoomCleanScene.h"
 #include "levels/MLV_CleaningScene.h"
 
 // Level 3 on the pack, with the moves a child makes: every point is found in the node tree,
 // never a fixed screen point.
-class Level3Test : public GameTest {
+class Level3Test : public ChildHandTest {
 protected:
     using Bath = MLV_BathRoomCleanScene;
     using Shower = MLV_CleaningScene;
     // Where a tool's reference point is on screen, asked again after every frame.
-    using RefPoint = std::function<engine::Vec2()>;
+    using RefPoint = Point;
 
     void SetUp() override {
-        GameTest::SetUp();
+        ChildHandTest::SetUp();
         srand48(3);
     }
 
     Bath* openBath() {
-        engine::Director::instance().replaceScene(Bath::scene());
-        harness->advanceFrames(1);
-        bath = dynamic_cast<Bath*>(harness->findByClass("MLV_BathRoomCleanScene"));
+        bath = openScene<Bath>(Bath::scene(), "MLV_BathRoomCleanScene");
         return bath;
     }
     Shower* openShower() {
-        engine::Director::instance().replaceScene(Shower::scene());
-        harness->advanceFrames(1);
-        shower = dynamic_cast<Shower*>(harness->findByClass("MLV_CleaningScene"));
+        shower = openScene<Shower>(Shower::scene(), "MLV_CleaningScene");
         return shower;
     }
 
-    void wait(double seconds) { harness->advanceSeconds(seconds); }
-    int plays(const std::string& file) { return audio().playCount(file); }
-    int playing(const std::string& file) {
-        int n = 0;
-        for (const std::string& f : audio().playingEffects()) n += f == file;
-        return n;
-    }
-    static engine::Vec2 anchorOf(const engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
-    static engine::Vec2 centreOf(const engine::Node* node) {
-        return engine::Harness::worldCenter(node);
-    }
     static void expectAt(const engine::Node* node, engine::Vec2 at) {
         EXPECT_NEAR(node->getPosition().x, at.x, 1e-3) << node->className();
         EXPECT_NEAR(node->getPosition().y, at.y, 1e-3) << node->className();
     }
     static bool isGrey(const engine::Node* node) { return node->getColor().r == 50; }
-
-    // The finger lands on the tool's centre and is held down; then it moves so that the
-    // tool's reference point passes through `targets`, in small steps.
-    void grab(engine::Node* tool) { grabAt(centreOf(tool)); }
-    void grabAt(engine::Vec2 point) {
-        finger = point;
-        harness->touchDown(finger);
-        harness->advanceFrames(1);
-    }
-    void moveRefThrough(const RefPoint& ref, const std::vector<engine::Vec2>& targets,
-                        int steps = 4) {
-        for (engine::Vec2 target : targets) {
-            engine::Vec2 offset = ref() - finger;
-            engine::Vec2 from = finger, to = target - offset;
-            for (int i = 1; i <= steps; ++i) {
-                finger = from + (to - from) * (static_cast<float>(i) / steps);
-                harness->touchMove(finger);
-                harness->advanceFrames(1);
-            }
-        }
-    }
-    void lift() {
-        harness->touchUp(finger);
-        harness->advanceFrames(1);
-    }
-    // Grab, move the tool's anchor through the targets, lift.
-    void dragAnchor(engine::Node* tool, const std::vector<engine::Vec2>& targets) {
-        grab(tool);
-        moveRefThrough([tool] { return anchorOf(tool); }, targets);
-        lift();
-    }
 
     // Points on the tub, on screen.
     engine::Vec2 onTub(engine::Vec2 p) const { return bath->getTub()->convertToWorldSpace(p); }
@@ -212,5 +164,4 @@ protected:
 
     Bath* bath = nullptr;
     Shower* shower = nullptr;
-    engine::Vec2 finger;
 };

@@ -10,70 +10,32 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
-#include "game/support/GameFixture.h"
+#include "game/support/ChildHand.h"
 #include "levels/TPX_SpaScene.h"
 
 // Level 4 on the pack, with the moves a child makes: every point is found in the node tree
 // (or, for the freckles, in the render texture's own pixels), never a fixed screen point.
-class Level4Test : public GameTest {
+class Level4Test : public ChildHandTest {
 protected:
     using Spa = TPX_SpaScene;
     using RefPoint = std::function<engine::Vec2()>;
 
     void SetUp() override {
-        GameTest::SetUp();
+        ChildHandTest::SetUp();
         srand48(4);
     }
 
     Spa* openSpa() {
-        engine::Director::instance().replaceScene(Spa::scene());
-        harness->advanceFrames(1);
-        spa = dynamic_cast<Spa*>(harness->findByClass("TPX_SpaScene"));
+        spa = openScene<Spa>(Spa::scene(), "TPX_SpaScene");
         return spa;
     }
 
-    void wait(double seconds) { harness->advanceSeconds(seconds); }
-    int plays(const std::string& file) { return audio().playCount(file); }
-    static engine::Vec2 anchorOf(const engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
-    static engine::Vec2 centreOf(const engine::Node* node) {
-        return engine::Harness::worldCenter(node);
-    }
     KVTouchableSprite* tool(int index) const { return spa->getTool(index); }
     engine::Vec2 onToolLayer(engine::Vec2 p) const {
         return spa->getToolLayer()->convertToWorldSpace(p);
     }
     engine::Vec2 onHead(engine::Vec2 p) const { return spa->getHead()->convertToWorldSpace(p); }
 
-    void grab(engine::Node* node) { grabAt(centreOf(node)); }
-    void grabAt(engine::Vec2 point) {
-        finger = point;
-        harness->touchDown(finger);
-        harness->advanceFrames(1);
-    }
-    // Moves the held tool so that its anchor passes through `targets` in small steps.
-    void moveAnchorThrough(engine::Node* t, const std::vector<engine::Vec2>& targets,
-                           int steps = 4) {
-        for (engine::Vec2 target : targets) {
-            engine::Vec2 offset = anchorOf(t) - finger;
-            engine::Vec2 from = finger, to = target - offset;
-            for (int i = 1; i <= steps; ++i) {
-                finger = from + (to - from) * (static_cast<float>(i) / steps);
-                harness->touchMove(finger);
-                harness->advanceFrames(1);
-            }
-        }
-    }
-    void lift() {
-        harness->touchUp(finger);
-        harness->advanceFrames(1);
-    }
-    void dragAnchor(engine::Node* t, const std::vector<engine::Vec2>& targets) {
-        grab(t);
-        moveAnchorThrough(t, targets);
-        lift();
-    }
     void turnPage(bool forward) {
         engine::Node* item = forward ? spa->getRightItem() : spa->getLeftItem();
         ASSERT_TRUE(harness->tapNode(item));
@@ -121,5 +83,4 @@ protected:
     }
 
     Spa* spa = nullptr;
-    engine::Vec2 finger;
 };

@@ -7,7 +7,7 @@
 #include "app/GameKeys.h"
 #include "app/MiniGameSharedService.h"
 #include "engine/stage/Director.h"
-#include "game/support/GameFixture.h"
+#include "game/support/ChildHand.h"
 #include "minigames/MiniGameCommomBgLayer.h"
 #include "minigames/MiniGameGlobals.h"
 #include "minigames/MiniGameResult.h"
@@ -15,10 +15,10 @@
 
 // The game on the pack, with helpers to open the fly game, get past its tap screen and
 // count-down, and reach its flies.
-class BetFlyTest : public GameTest {
+class BetFlyTest : public ChildHandTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        ChildHandTest::SetUp();
         prepare();
     }
     void prepare() {
@@ -29,17 +29,12 @@ protected:
     }
     void TearDown() override {
         MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-        GameTest::TearDown();
+        ChildHandTest::TearDown();
     }
 
     void push(engine::Scene* scene) {
         engine::Director::instance().pushScene(scene);
         harness->advanceFrames(1);
-    }
-    void wait(double seconds) { harness->advanceSeconds(seconds); }
-    template <typename T>
-    T* find(const char* className) const {
-        return dynamic_cast<T*>(harness->findByClass(className));
     }
     MiniGameBetFlyScene* game() const { return find<MiniGameBetFlyScene>("MiniGameBetFlyScene"); }
     // Touches the tap screen, then waits out the count-down.

@@ -7,14 +7,14 @@
 #include "app/GameKeys.h"
 #include "app/MiniGameSharedService.h"
 #include "engine/stage/Director.h"
-#include "game/support/GameFixture.h"
+#include "game/support/ChildHand.h"
 #include "minigames/MiniGameGlobals.h"
 #include "minigames/MiniGameResult.h"
 #include "minigames/finddiff/MiniGameFindDiffScene.h"
 
 // The game on the pack, with helpers to open find-the-difference and play it as a child would:
 // the odd picture is told apart from the node tree by its picture file alone.
-class FindDiffTest : public GameTest {
+class FindDiffTest : public ChildHandTest {
 protected:
     // Whole rounds draw thousands of frames: a small window of the usual shape keeps them fast.
     void SetUp() override {
@@ -26,14 +26,13 @@ protected:
     }
     void TearDown() override {
         MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-        GameTest::TearDown();
+        ChildHandTest::TearDown();
     }
 
     void push(engine::Scene* scene) {
         engine::Director::instance().pushScene(scene);
         harness->advanceFrames(1);
     }
-    void wait(double seconds) { harness->advanceSeconds(seconds); }
     MiniGameFindDiffScene* game() const {
         return dynamic_cast<MiniGameFindDiffScene*>(harness->findByClass("MiniGameFindDiffScene"));
     }

@@ -6,17 +6,17 @@
 #include "app/GameKeys.h"
 #include "app/MiniGameSharedService.h"
 #include "engine/stage/Director.h"
-#include "game/support/GameFixture.h"
+#include "game/support/ChildHand.h"
 #include "minigames/MiniGameGlobals.h"
 #include "minigames/MiniGameResult.h"
 #include "minigames/sorting/MiniGameSortingScene.h"
 
 // The game on the pack, with helpers to open the sorting game and swipe its queue as a child
 // would: points are taken from the queue's nodes and given in the queue layer's space.
-class SortingTest : public GameTest {
+class SortingTest : public ChildHandTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        ChildHandTest::SetUp();
         srand48(11);
         globle_GameId = kMiniGameSorting;
         targetScore = target[kMiniGameSorting - 1];
@@ -24,14 +24,9 @@ protected:
     }
     void TearDown() override {
         MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-        GameTest::TearDown();
+        ChildHandTest::TearDown();
     }
 
-    void wait(double seconds) { harness->advanceSeconds(seconds); }
-    template <typename T>
-    T* find(const char* className) const {
-        return dynamic_cast<T*>(harness->findByClass(className));
-    }
     MiniGameSortingScene* game() const {
         return find<MiniGameSortingScene>("MiniGameSortingScene");
     }

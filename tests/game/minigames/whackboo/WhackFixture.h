@@ -8,7 +8,7 @@
 #include "app/MiniGameSharedService.h"
 #include "engine/stage/Director.h"
 #include "engine/ui/Menu.h"
-#include "game/support/GameFixture.h"
+#include "game/support/ChildHand.h"
 #include "minigames/MiniGameBoxScene.h"
 #include "minigames/MiniGameCommomBgLayer.h"
 #include "minigames/MiniGameGlobals.h"
@@ -17,10 +17,10 @@
 
 // The game on the pack, with helpers to open whack-a-ghost and the key boxes, play them as a
 // child would and read the screens back.
-class WhackTest : public GameTest {
+class WhackTest : public ChildHandTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        ChildHandTest::SetUp();
         srand48(7);
         globle_GameId = kMiniGameWhackBoo;
         targetScore = target[kMiniGameWhackBoo - 1];
@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override {
         MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-        GameTest::TearDown();
+        ChildHandTest::TearDown();
     }
 
     void show(engine::Scene* scene) {
@@ -39,7 +39,6 @@ protected:
         engine::Director::instance().pushScene(scene);
         harness->advanceFrames(1);
     }
-    void wait(double seconds) { harness->advanceSeconds(seconds); }
     size_t stackDepth() const {
         size_t n = 0;
         while (engine::Director::instance().sceneAt(n)) ++n;
@@ -58,10 +57,6 @@ protected:
                 return name;
         }
         return "";
-    }
-    template <typename T>
-    T* find(const char* className) const {
-        return dynamic_cast<T*>(harness->findByClass(className));
     }
     MiniGameWhackBooLayer* game() const {
         return find<MiniGameWhackBooLayer>("MiniGameWhackBooLayer");
