@@ -3,6 +3,8 @@
 #include "MiniGameGlobals.h"
 #include "betfly/MiniGameBetFlyScene.h"
 #include "finddiff/MiniGameFindDiffScene.h"
+#include "getthing/MiniGameGetThingScene.h"
+#include "jump/MiniGameJumpScene.h"
 #include "sorting/MiniGameSortingScene.h"
 #include "whackboo/MiniGameWhackBooLayer.h"
 
@@ -21,6 +23,10 @@ MiniGameSceneFactory tableFactory(int gameId) {
             return &MiniGameWhackBooLayer::scene;
         case kMiniGameBetFly:
             return &MiniGameBetFlyScene::scene;
+        case kMiniGameJump:
+            return &MiniGameJumpScene::scene;
+        case kMiniGameGetThing:
+            return &MiniGameGetThingScene::scene;
         default:
             return nullptr;
     }
