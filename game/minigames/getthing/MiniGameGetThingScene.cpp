@@ -10,17 +10,15 @@
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
-#include "minigames/MiniGameBgLayer.h"
 #include "minigames/MiniGameCommomBgLayer.h"
 #include "minigames/MiniGameGameOver.h"
 #include "minigames/MiniGameGlobals.h"
 #include "minigames/MiniGameResult.h"
-#include "minigames/MiniGameTapLayer.h"
+#include "minigames/MiniGameSceneKit.h"
 
 namespace {
-constexpr int kOverlayZ = 10;
 constexpr int kBackgroundZ = -2;
-constexpr int kDisplayZ = 3;
+constexpr int kGameZ = 0;
 constexpr int kBoxBackZ = 1;
 constexpr int kThingZ = 2;
 constexpr int kBoxFrontZ = 3;
@@ -45,22 +43,10 @@ constexpr Band kBands[] = {
 }  // namespace
 
 engine::Scene* MiniGameGetThingScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    MiniGameGetThingScene* layer = create();
-    MiniGameCommomBgLayer* display = MiniGameCommomBgLayer::creatUILayer(true, kPlaySeconds);
-    if (!scene || !layer || !display) {
-        ENGINE_WARN("MiniGameGetThingScene: the game cannot be built");
-        return nullptr;
-    }
-    if (MiniGameBgLayer* bg =
-            MiniGameBgLayer::layerWithFile(MiniGameUtil::getGetThingPath("bj.png")))
-        scene->addChild(bg, kBackgroundZ);
-    scene->addChild(display, kDisplayZ);
-    display->getScoreAndTimer(kPlaySeconds, 0);
-    layer->setDisplay(display);
-    scene->addChild(layer);
-    layer->initTapLayer();
-    return scene;
+    // Nothing falls before the tap; the box can be steered all the same.
+    return assembleGameScene<MiniGameGetThingScene>(
+        {"MiniGameGetThingScene", MiniGameUtil::getGetThingPath("bj.png"), kBackgroundZ, kGameZ,
+         true, kPlaySeconds, kPlaySeconds, MiniGameOpening::Tap});
 }
 
 MiniGameGetThingScene* MiniGameGetThingScene::create() {
@@ -73,7 +59,7 @@ bool MiniGameGetThingScene::init() {
     MiniGameUtil::scaleLayerToMiddleBottom(this, engine::Size(320, 480));
     unit_ = 1;
     fallFactor_ = size_.height / 960;
-    paused_ = kWaiting;
+    paused_ = kPlaying;  // the scene sets it waiting under its tap screen
     total_ = kTotalFrames;
     elapsed_ = 0;
     score_ = 0;
@@ -101,17 +87,6 @@ void MiniGameGetThingScene::onEnter() {
     MiniGameBaseLayer::onEnter();
     // One reading a frame.
     setAccelerometerInterval(engine::Director::instance().getAnimationInterval());
-}
-
-void MiniGameGetThingScene::initTapLayer() {
-    engine::Node* parent = getParent();
-    engine::Node* tap = parent ? MiniGameTapLayer::scene(this) : nullptr;
-    if (!tap) {
-        ENGINE_WARN("MiniGameGetThingScene: no tap screen; play starts now");
-        goStart();
-        return;
-    }
-    parent->addChild(tap, kOverlayZ);
 }
 
 void MiniGameGetThingScene::goStart() {
@@ -144,7 +119,7 @@ void MiniGameGetThingScene::endPlay() {
     paused_ = kFinished;
     if (engine::Node* parent = getParent()) {
         if (engine::Node* over = MiniGameGameOver::scene(this)) {
-            parent->addChild(over, kOverlayZ);
+            parent->addChild(over, kMiniGameOverlayZ);
         } else {
             ENGINE_WARN("MiniGameGetThingScene: no game-over panel; showing the result");
             ToResult();
@@ -254,5 +229,5 @@ void MiniGameGetThingScene::ToResult() {
         ENGINE_WARN("MiniGameGetThingScene: the result cannot be shown");
         return;
     }
-    running->addChild(result, kOverlayZ);
+    running->addChild(result, kMiniGameOverlayZ);
 }

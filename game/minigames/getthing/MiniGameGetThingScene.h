@@ -34,8 +34,6 @@ public:
     const char* className() const override { return "MiniGameGetThingScene"; }
     void onEnter() override;
 
-    // Shows the tap screen over the parent scene; nothing falls until it is touched.
-    void initTapLayer();
     void goStart() override;
     void update(float dt) override;
     void GameTimeUpdate();
@@ -54,6 +52,7 @@ public:
     engine::Sprite* getBoxFront() const { return boxFront_; }
     const engine::Size& getBoxSize() const { return boxSize_; }
     int getPaused() const { return paused_; }
+    void setPaused(int paused) { paused_ = paused; }
     int getScore() const { return score_; }
     int getBest() const { return best_; }
     int getElapsedFrames() const { return elapsed_; }

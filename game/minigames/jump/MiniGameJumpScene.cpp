@@ -18,28 +18,21 @@
 #include "minigames/MiniGameGameOver.h"
 #include "minigames/MiniGameGlobals.h"
 #include "minigames/MiniGameResult.h"
-#include "minigames/MiniGameTapLayer.h"
+#include "minigames/MiniGameSceneKit.h"
 
 namespace {
-constexpr int kOverlayZ = 10;
-constexpr int kDisplayZ = 3;
+constexpr int kGameZ = 0;
 constexpr int kBackgroundZ = -1;
 constexpr int kGameLayerZ = 1;
 }  // namespace
 
 engine::Scene* MiniGameJumpScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    MiniGameJumpScene* layer = create();
-    MiniGameCommomBgLayer* display = MiniGameCommomBgLayer::creatUILayer(false, 0);
-    if (!scene || !layer || !display) {
-        ENGINE_WARN("MiniGameJumpScene: the game cannot be built");
-        return nullptr;
-    }
-    scene->addChild(layer);
-    scene->addChild(display, kDisplayZ);
-    display->getScoreAndTimer(0, 0);
-    layer->setDisplay(display);
-    layer->initTapLayer();
+    MiniGameJumpScene* layer = nullptr;
+    // No clock: the display shows the height only. The tap screen is added by the game, which
+    // starts the climb itself when there is none.
+    engine::Scene* scene = assembleGameScene<MiniGameJumpScene>(
+        {"MiniGameJumpScene", "", 0, kGameZ, false, 0, 0, MiniGameOpening::None}, &layer);
+    if (layer) layer->initTapLayer();
     return scene;
 }
 
@@ -91,14 +84,8 @@ bool MiniGameJumpScene::init() {
 }
 
 void MiniGameJumpScene::initTapLayer() {
-    engine::Node* parent = getParent();
-    engine::Node* tap = parent ? MiniGameTapLayer::scene(this) : nullptr;
-    if (!tap) {
-        ENGINE_WARN("MiniGameJumpScene: no tap screen; the climb starts now");
-        goStart();
-        return;
-    }
-    parent->addChild(tap, kOverlayZ);
+    // Without a tap screen the climb starts at once.
+    if (!addTapToStart(getParent(), this)) goStart();
 }
 
 void MiniGameJumpScene::goStart() {
@@ -123,7 +110,7 @@ void MiniGameJumpScene::update(float) {
     if (display_) display_->getScoreAndTimer(0, score_);
     if (engine::Node* parent = getParent()) {
         if (engine::Node* over = MiniGameGameOver::scene(this)) {
-            parent->addChild(over, kOverlayZ);
+            parent->addChild(over, kMiniGameOverlayZ);
         } else {
             ENGINE_WARN("MiniGameJumpScene: no game-over panel; showing the result");
             ToResult();
@@ -141,5 +128,5 @@ void MiniGameJumpScene::ToResult() {
         ENGINE_WARN("MiniGameJumpScene: the result cannot be shown");
         return;
     }
-    running->addChild(result, kOverlayZ);
+    running->addChild(result, kMiniGameOverlayZ);
 }

@@ -17,7 +17,8 @@ class MiniGameJumpScene : public MiniGameBaseLayer,
                           public MiniGameTapLayerFinishedDelegate,
                           public MiniGameGameOverDelegate {
 public:
-    enum { kPlaying = 0, kFallDetected = 1, kFinished = 2 };
+    // Before the tap the game plays already: the character hops in place.
+    enum { kPlaying = 0, kWaiting = kPlaying, kFallDetected = 1, kFinished = 2 };
     static constexpr float kStripHeight = 480 * 100;
 
     // Null (logged) when the game or its display cannot be built.
@@ -40,6 +41,7 @@ public:
     engine::Sprite* getBackgroundStrip() const { return strip_; }
     engine::Sprite* getBackgroundFront() const { return front_; }
     int getPaused() const { return paused_; }
+    void setPaused(int paused) { paused_ = paused; }
     int getScore() const { return score_; }
     void setScore(int score) { score_ = score; }
     int getBest() const { return best_; }
