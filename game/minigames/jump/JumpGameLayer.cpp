@@ -123,7 +123,9 @@ void JumpGameLayer::InitOneMatrix(int p) {
                 GameElement::create(createRandomInt(1, GameElement::kPictureCount));
             nextLine_ = y;
             if (!piece) continue;  // a missing picture only logs
-            piece->setPosition(x0 + j * (hx + w) + i * m.disOffX * 0.5f * w, y);
+            // The row shift is in whole piece widths: half a piece a row for the slanted
+            // patterns 7 and 8, which then run from one edge to the other.
+            piece->setPosition(x0 + j * (hx + w) + i * m.disOffX * w, y);
             addChild(piece, kPieceZ);
             piece->scheduleUpdate();
         }

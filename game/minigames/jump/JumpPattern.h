@@ -7,7 +7,7 @@ struct JumpPattern {
     int columns;        // matrixHeight
     int disX;           // extra horizontal spacing between columns, points x 2
     int disY;           // extra vertical spacing between rows, points x 2
-    float disOffX;      // shift of each row, in piece widths x 2
+    float disOffX;      // shift of each row, in piece widths
     int randomMax;      // range of the random start x, points x 2
     const char* cells;  // rows of '0' and '1', row 0 first, separated by '/'
 
