@@ -1,6 +1,7 @@
 #include <set>
 
 #include "JumpFixture.h"
+#include "engine/core/RefPtr.h"
 #include "minigames/jump/JumpPattern.h"
 
 using engine::Vec2;
@@ -94,7 +95,7 @@ TEST_F(MiniGameJumpSceneTest, TheLeapRises639APushRises157AndThePlayEndsExactly4
     harness->advanceFrames(10);
     clearPieces(l);
     float pushedAt = j->getPositionY();
-    GameElement* piece = GameElement::create(3);
+    engine::RefPtr<GameElement> piece(GameElement::create(3));  // held past its removal
     piece->setPosition(j->getPositionX() + 20, pushedAt - 20);  // touching, from below
     l->addChild(piece, 1);
     piece->scheduleUpdate();
@@ -150,7 +151,7 @@ TEST_F(MiniGameJumpSceneTest, APieceTouchedFromAnySidePushesButNeverSlowsTheLeap
     // Fast in the leap: used up, the speed kept.
     harness->advanceFrames(1);
     Vec2 p = j->getPosition();
-    GameElement* side = GameElement::create(7);
+    engine::RefPtr<GameElement> side(GameElement::create(7));  // held past its removal
     side->setPosition(p.x - 30, p.y + 10);
     l->addChild(side, 1);
     side->scheduleUpdate();
@@ -164,11 +165,11 @@ TEST_F(MiniGameJumpSceneTest, APieceTouchedFromAnySidePushesButNeverSlowsTheLeap
     p = j->getPosition();
     float w = (l->getPieceSize().width + j->getPicture()->getContentSize().width) / 2;
     float h = (l->getPieceSize().height + j->getPicture()->getContentSize().height) / 2;
-    GameElement* wide = GameElement::create(1);
+    engine::RefPtr<GameElement> wide(GameElement::create(1));
     wide->setPosition(p.x + w + 1, p.y + j->getVerticalSpeed());
-    GameElement* high = GameElement::create(2);
+    engine::RefPtr<GameElement> high(GameElement::create(2));
     high->setPosition(p.x, p.y + 60 + h);
-    for (GameElement* e : {wide, high}) {
+    for (GameElement* e : {wide.get(), high.get()}) {
         l->addChild(e, 1);
         e->scheduleUpdate();
     }
@@ -177,7 +178,7 @@ TEST_F(MiniGameJumpSceneTest, APieceTouchedFromAnySidePushesButNeverSlowsTheLeap
     EXPECT_NE(high->getParent(), nullptr);
 
     // Far below the jumper a piece is dropped.
-    GameElement* low = GameElement::create(4);
+    engine::RefPtr<GameElement> low(GameElement::create(4));
     low->setPosition(p.x + 100, j->getPositionY() - 480 * 0.8f - 20);
     l->addChild(low, 1);
     low->scheduleUpdate();
