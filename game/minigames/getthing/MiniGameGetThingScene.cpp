@@ -184,7 +184,10 @@ void MiniGameGetThingScene::addThingToScene() {
     engine::Size t = thing->getThingSize();
     float x = t.width + 320 * createRandomInt(0, 10) / 10.0f;
     x = std::min(x, 320 - t.width);
-    float y = size_.height + t.height * createRandomInt(-5, 5) / 10.0f;
+    // From the window's top edge in this layer's space: a layer fitted smaller than the window
+    // (a short, wide one) would otherwise have things appear in mid-air.
+    float top = getScaleY() > 0 ? size_.height / getScaleY() : size_.height;
+    float y = top + t.height * createRandomInt(-5, 5) / 10.0f;
     thing->setPosition(x, y);
     addChild(thing, kThingZ);
     thing->scheduleUpdate();

@@ -135,6 +135,24 @@ TEST_F(MiniGameGetThingSceneTest, ThingsComeFasterByBandAndPenaltyAndSpecialThin
     }
 }
 
+TEST_F(MiniGameGetThingSceneTest, ThingsComeInAtTheTopEdgeOfTallAndWideWindowsAlike) {
+    for (auto [w, h] : {std::pair{480, 800}, std::pair{800, 480}}) {
+        stop();
+        start(w, h);
+        prepare();
+        MiniGameGetThingScene* g = startGame();
+        ASSERT_NE(g, nullptr);
+        for (int i = 0; i < 70 && things(g).empty(); ++i) harness->advanceFrames(1);
+        ASSERT_FALSE(things(g).empty());
+        ThingTag* t = things(g).front();
+        float top = engine::Director::instance().winSize().height;
+        float y = g->convertToWorldSpace(t->getPosition()).y;
+        float half = t->getThingSize().height * 0.5f * g->getScaleY();
+        EXPECT_GE(y, top - half - 2 * t->getFallSpeed()) << w;
+        EXPECT_LE(y, top + half) << w;
+    }
+}
+
 TEST_F(MiniGameGetThingSceneTest, TheMiddleCatchesTheRimBouncesAndBelowTheRimFallsThrough) {
     MiniGameGetThingScene* g = startGame();
     ASSERT_NE(g, nullptr);
