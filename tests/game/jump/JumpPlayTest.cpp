@@ -95,6 +95,11 @@ TEST_F(JumpPlayTest, AKeyRunReachesTheTargetWithinAFewRoundsAndWinsTheKey) {
         wait(1.6);
         ASSERT_EQ(b->getState(), MiniGameBoxScene::kDone);
         EXPECT_EQ(onDisk("LEVEL_3_MINI"), 1);
+        // Done leaves the game and the hub: back to where the hub was opened from.
+        tapButton("done1.png");
+        harness->advanceFrames(1);
+        EXPECT_EQ(engine::Director::instance().sceneAt(1), nullptr);
+        EXPECT_EQ(harness->findByClass("MiniGameMainPage"), nullptr);
         won = true;
         break;
     }
