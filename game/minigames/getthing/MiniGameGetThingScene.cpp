@@ -129,8 +129,9 @@ void MiniGameGetThingScene::endPlay() {
 }
 
 int MiniGameGetThingScene::bandOf(int seconds) {
+    if (seconds < 0) return -1;
     for (int i = 0; i < 4; ++i)
-        if (seconds <= kBands[i].lastSecond) return seconds < 0 ? -1 : i;
+        if (seconds <= kBands[i].lastSecond) return i;
     return -1;
 }
 
