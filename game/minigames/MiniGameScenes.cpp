@@ -2,7 +2,9 @@
 
 #include "MiniGameGlobals.h"
 #include "betfly/MiniGameBetFlyScene.h"
+#include "breakout/MiniGameBreakOutScene.h"
 #include "finddiff/MiniGameFindDiffScene.h"
+#include "fishing/MiniGameFishingScene.h"
 #include "getthing/MiniGameGetThingScene.h"
 #include "jump/MiniGameJumpScene.h"
 #include "sorting/MiniGameSortingScene.h"
@@ -25,8 +27,12 @@ MiniGameSceneFactory tableFactory(int gameId) {
             return &MiniGameBetFlyScene::scene;
         case kMiniGameJump:
             return &MiniGameJumpScene::scene;
+        case kMiniGameBreakOut:
+            return &MiniGameBreakOutScene::scene;
         case kMiniGameGetThing:
             return &MiniGameGetThingScene::scene;
+        case kMiniGameFishing:
+            return &MiniGameFishingScene::scene;
         default:
             return nullptr;
     }
