@@ -110,6 +110,7 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
         std::getline(in >> std::ws, caption);
         screenshots_.push_back(path);
         captions_.push_back(caption);
+        if (screenshotObserver_) screenshotObserver_(name);
     } else if (cmd == "tap-picture" || cmd == "expect-picture" || cmd == "drag-picture") {
         std::string file;
         if (!(in >> file)) return fail("expected a picture name");

@@ -32,6 +32,11 @@ public:
     using Step = std::function<std::string(const std::string& arguments)>;
     void addStep(const std::string& name, Step step) { steps_[name] = std::move(step); }
     bool play(const std::string& script);
+    // Called after each screenshot step with its name, the frame it shows still current (a
+    // layout check over every screen of a tour, say).
+    void setScreenshotObserver(std::function<void(const std::string& name)> observer) {
+        screenshotObserver_ = std::move(observer);
+    }
     const std::string& error() const { return error_; }
     const std::vector<std::string>& screenshots() const { return screenshots_; }
     // One caption per screenshot, in the same order ("" when the line gave none).
@@ -44,6 +49,7 @@ private:
     std::vector<std::string> screenshots_;
     std::vector<std::string> captions_;
     std::map<std::string, Step> steps_;
+    std::function<void(const std::string& name)> screenshotObserver_;
     bool step(const std::string& line, int lineNumber);
 };
 

@@ -396,7 +396,7 @@ void DesktopWindow::mouseTouch(int phase, int x, int y) {
     float sx = windowW_ > 0 ? static_cast<float>(pixelW_) / windowW_ : 1.0f;
     float sy = windowH_ > 0 ? static_cast<float>(pixelH_) / windowH_ : 1.0f;
     lastMouse_ = box_.toFrame(Vec2(x * sx, y * sy));
-    Director::instance().queueTouches(toTouchPhase(phase), {{0, lastMouse_}});
+    Director::instance().queueTouch(toTouchPhase(phase), 0, lastMouse_);
 }
 
 void DesktopWindow::fingerTouch(int phase, int64_t fingerId, float nx, float ny) {
@@ -420,7 +420,7 @@ void DesktopWindow::fingerTouch(int phase, int64_t fingerId, float nx, float ny)
         it->second.last = pixel;
         if (phase == kEnded) fingers_.erase(it);
     }
-    Director::instance().queueTouches(toTouchPhase(phase), {{id, pixel}});
+    Director::instance().queueTouch(toTouchPhase(phase), id, pixel);
 }
 
 void DesktopWindow::cancelActiveTouches() {

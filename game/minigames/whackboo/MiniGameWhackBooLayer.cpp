@@ -344,6 +344,8 @@ void MiniGameWhackBooLayer::dealWave(int tierIndex) {
 }
 
 void MiniGameWhackBooLayer::selectCardItemMenuCallFunc(engine::Ref* sender) {
+    // A tap that ends after time-up scores nothing: the result shows what the display showed.
+    if (paused_ != kPlaying) return;
     auto* item = dynamic_cast<MiniGameWhackItem*>(sender);
     if (!item || item->getState() != MiniGameWhackItem::kStateUp) return;
     int kind = item->getKind();
