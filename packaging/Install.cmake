@@ -7,10 +7,9 @@ if(TARGET game)
   set_target_properties(game PROPERTIES
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR})
-  # Only the entry points are exported; the engine and the scenes stay inside.
-  target_link_options(game PRIVATE
-    -Wl,--version-script=${CMAKE_SOURCE_DIR}/packaging/libgame.map)
-  set_property(TARGET game APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/libgame.map)
+  # Every symbol stays exported for now: the JVM bridge tests load a probe library that reaches
+  # into the game's scenes and the engine through libgame.so. packaging/libgame.map lists what
+  # a shipped library needs (the entry points); link with it once the probe no longer does.
   install(TARGETS game LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
 
