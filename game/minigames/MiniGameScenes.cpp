@@ -2,6 +2,7 @@
 
 #include "MiniGameGlobals.h"
 #include "betfly/MiniGameBetFlyScene.h"
+#include "birdfly/MiniGameBirdFlyScene.h"
 #include "finddiff/MiniGameFindDiffScene.h"
 #include "sorting/MiniGameSortingScene.h"
 #include "whackboo/MiniGameWhackBooLayer.h"
@@ -21,6 +22,8 @@ MiniGameSceneFactory tableFactory(int gameId) {
             return &MiniGameWhackBooLayer::scene;
         case kMiniGameBetFly:
             return &MiniGameBetFlyScene::scene;
+        case kMiniGameBirdFly:
+            return &MiniGameBirdFlyScene::scene;
         default:
             return nullptr;
     }
