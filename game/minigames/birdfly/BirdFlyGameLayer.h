@@ -52,6 +52,7 @@ public:
     bool isHolding() const { return holding_; }
     void setHolding(bool on) { holding_ = on; }
     float getNextSpawnX() const { return nextSpawnX_; }
+    void setNextSpawnX(float x) { nextSpawnX_ = x; }
     float getSecondBand() const { return secondBand_; }
     float getThirdBand() const { return thirdBand_; }
     float getFourthBand() const { return fourthBand_; }
