@@ -441,3 +441,26 @@ TEST_F(BirdFlyTest, TheResultStoresABeatenBestOnlyAndPaysAFortiethInCoins) {
 }
 
 }  // namespace
+
+namespace {
+
+// A finger that lifts while the pause screen is up never reaches the game: on resume the bird
+// must not climb on by itself.
+TEST_F(BirdFlyTest, AHoldDoesNotOutlastThePauseScreen) {
+    MiniGameBirdFlyScene* g = startGame();
+    ASSERT_NE(g, nullptr);
+    harness->touchDown({160, 160});
+    harness->advanceFrames(1);
+    ASSERT_TRUE(g->getGameLayer()->isHolding());
+    g->getDisplay()->Pause(nullptr);
+    harness->advanceFrames(1);
+    harness->touchUp({160, 160});
+    harness->advanceFrames(1);
+    engine::Director::instance().popScene();
+    harness->advanceFrames(1);
+    EXPECT_EQ(game(), g);
+    EXPECT_FALSE(g->getGameLayer()->isHolding());
+    EXPECT_LT(birdOf(g)->getVerticalSpeed(), 3);
+}
+
+}  // namespace
