@@ -94,4 +94,43 @@ TEST_F(BirdFlyPlayTest, KeyRunsFromTheHubCellReachTheTargetAndWinTheKey) {
     EXPECT_EQ(harness->missingResources(), 0);
 }
 
+// A child who never holds: from the gift button's hub, the bird sinks to the ground soon after
+// the tap, and done leads back to the hub with the round's best stored.
+TEST_F(BirdFlyPlayTest, AFreeRoundWithoutAHoldEndsOnTheGroundAndDoneReturnsToTheHub) {
+    wait(0.5);  // the gift button has popped up
+    engine::Node* gift = harness->findByTexture("ui_gift.png");
+    ASSERT_NE(gift, nullptr);
+    harness->tapNode(gift);
+    harness->advanceFrames(2);
+    ASSERT_EQ(screen(), "MiniGameMainPage");
+    size_t hubDepth = stackDepth();
+    auto* view = find<MiniGameScrollView>("MiniGameScrollView");
+    ASSERT_NE(view, nullptr);
+    harness->tapNode(view->getCells().at(kMiniGameBirdFly - 1));
+    harness->advanceFrames(1);
+    tapButton("start.png");
+    wait(0.6);
+    MiniGameBirdFlyScene* g = game();
+    ASSERT_NE(g, nullptr);
+    ASSERT_NO_FATAL_FAILURE(passTapScreen());
+    for (int i = 0; i < 300 && !harness->findByClass("MiniGameGameOver"); ++i)
+        harness->advanceFrames(1);
+    ASSERT_NE(harness->findByClass("MiniGameGameOver"), nullptr);
+    EXPECT_FALSE(g->isTimeUp());
+    int score = g->getScore();
+    EXPECT_GT(score, 0);
+    wait(1.1);
+    tapButton("ok1.png");
+    auto* result = find<MiniGameResult>("MiniGameResult");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getBest(), score);
+    EXPECT_EQ(onDisk(GameKeys::kBirdFlyHighScore), score);
+    wait(0.6);
+    tapButton("done1.png");
+    harness->advanceFrames(1);
+    EXPECT_EQ(screen(), "MiniGameMainPage");
+    EXPECT_EQ(stackDepth(), hubDepth);
+    EXPECT_EQ(boxes(), nullptr);
+}
+
 }  // namespace
