@@ -3,7 +3,9 @@
 #include "MiniGameGlobals.h"
 #include "betfly/MiniGameBetFlyScene.h"
 #include "birdfly/MiniGameBirdFlyScene.h"
+#include "breakout/MiniGameBreakOutScene.h"
 #include "finddiff/MiniGameFindDiffScene.h"
+#include "fishing/MiniGameFishingScene.h"
 #include "sorting/MiniGameSortingScene.h"
 #include "whackboo/MiniGameWhackBooLayer.h"
 
@@ -24,6 +26,10 @@ MiniGameSceneFactory tableFactory(int gameId) {
             return &MiniGameBetFlyScene::scene;
         case kMiniGameBirdFly:
             return &MiniGameBirdFlyScene::scene;
+        case kMiniGameBreakOut:
+            return &MiniGameBreakOutScene::scene;
+        case kMiniGameFishing:
+            return &MiniGameFishingScene::scene;
         default:
             return nullptr;
     }
