@@ -2,6 +2,7 @@
 
 #include "MiniGameGlobals.h"
 #include "betfly/MiniGameBetFlyScene.h"
+#include "birdfly/MiniGameBirdFlyScene.h"
 #include "breakout/MiniGameBreakOutScene.h"
 #include "finddiff/MiniGameFindDiffScene.h"
 #include "fishing/MiniGameFishingScene.h"
@@ -27,6 +28,8 @@ MiniGameSceneFactory tableFactory(int gameId) {
             return &MiniGameBetFlyScene::scene;
         case kMiniGameJump:
             return &MiniGameJumpScene::scene;
+        case kMiniGameBirdFly:
+            return &MiniGameBirdFlyScene::scene;
         case kMiniGameBreakOut:
             return &MiniGameBreakOutScene::scene;
         case kMiniGameGetThing:
