@@ -38,9 +38,10 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 bool AudioEngine::resolve(const char* op, const std::string& name, bool loop,
                           SoundFile& out) const {
     out.name = name;
-    out.path = FileUtils::instance().fullPathForFilename(name);
+    FileUtils& files = FileUtils::instance();
+    out.path = files.fullPathForFilename(name);
     if (!out.path.empty()) return true;
-    logMissingResource("sound", name);
+    logMissingResource("sound", name, name[0] == '/' ? "" : files.searchDescription());
     live()->fileMissing(op, name, loop);
     return false;
 }

@@ -70,7 +70,8 @@ Mix_Chunk* SdlMixerAudioBackend::chunkFor(const SoundFile& sound) {
     SDL_RWops* file = SDL_RWFromFile(sound.path.c_str(), "rb");
     Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
     if (!chunk) {
-        ENGINE_WARN("audio: cannot decode %s (%s)", sound.name.c_str(), Mix_GetError());
+        logUnusableResource("sound", sound.name, sound.path,
+                            std::string("cannot decode: ") + Mix_GetError());
         return nullptr;
     }
     chunks_[sound.path] = chunk;
@@ -84,7 +85,8 @@ Mix_Music* SdlMixerAudioBackend::musicFor(const SoundFile& sound) {
     SDL_RWops* file = SDL_RWFromFile(sound.path.c_str(), "rb");
     Mix_Music* music = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
     if (!music) {
-        ENGINE_WARN("audio: cannot decode music %s (%s)", sound.name.c_str(), Mix_GetError());
+        logUnusableResource("music", sound.name, sound.path,
+                            std::string("cannot decode: ") + Mix_GetError());
         return nullptr;
     }
     music_[sound.path] = music;

@@ -114,14 +114,19 @@ ParticleSystem* ParticleSystem::createWithDictionary(const PlistValue& dict,
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
-    PlistValue dict;
-    if (!PropertyList::load(plistFile, dict)) return false;  // logged
-    if (!dict.isDict()) {
-        ENGINE_ERROR("particles %s: the property list is not a dictionary", plistFile.c_str());
+    FileUtils& files = FileUtils::instance();
+    std::string path = files.fullPathForFilename(plistFile);
+    if (path.empty()) {
+        logMissingResource("particle description", plistFile,
+                           plistFile[0] == '/' ? "" : files.searchDescription());
         return false;
     }
-    std::string path = FileUtils::instance().fullPathForFilename(plistFile);
-    if (path.empty()) path = plistFile;
+    PlistValue dict;
+    if (!PropertyList::loadAtPath(path, plistFile, dict)) return false;  // logged
+    if (!dict.isDict()) {
+        logUnusableResource("particle description", plistFile, path, "not a dictionary");
+        return false;
+    }
     return initWithDictionary(dict, folderOf(path), path);
 }
 

@@ -25,14 +25,16 @@ Texture* TextureCache::addImage(const std::string& file) {
     }
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second.get();
-    std::string path = FileUtils::instance().fullPathForFilename(file);
+    // The one lookup of the name; everything below takes the full path.
+    FileUtils& files = FileUtils::instance();
+    std::string path = files.fullPathForFilename(file);
     if (path.empty()) {
-        logMissingResource("picture", file);
+        logMissingResource("picture", file, file[0] == '/' ? "" : files.searchDescription());
         return nullptr;
     }
     it = textures_.find(path);
     if (it != textures_.end()) return it->second.get();
-    Texture* texture = Texture::createWithFile(path);  // logs when it fails
+    Texture* texture = Texture::createWithFileAtPath(path, file);  // logs when it fails
     if (!texture) return nullptr;
     textures_[path] = texture;
     return texture;
