@@ -1,5 +1,6 @@
 #include "engine/harness/ScriptPlayer.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -50,21 +51,35 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
         in >> id;
         return true;
     };
+    auto point = [](float v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; };
+    // Frames are counted against the script's budget before they run.
+    auto spend = [&](double frames) {
+        if (!(frames >= 0) || frames > static_cast<double>(maxFrames_ - framesPlayed_))
+            return false;
+        framesPlayed_ += static_cast<long>(frames);
+        return true;
+    };
     float x = 0, y = 0;
     int id = 0;
     if (cmd == "frames") {
-        int frames;
+        long frames;
         if (!(in >> frames) || frames < 0) return fail("expected a frame count");
-        harness_.advanceFrames(frames);
+        if (!spend(static_cast<double>(frames))) return fail("too many frames");
+        harness_.advanceFrames(static_cast<int>(frames));
     } else if (cmd == "seconds") {
         double t;
-        if (!(in >> t) || t < 0) return fail("expected seconds");
-        harness_.advanceSeconds(t);
+        if (!(in >> t) || !std::isfinite(t) || t < 0) return fail("expected seconds");
+        double interval = harness_.frameInterval();
+        double frames = std::floor(t / interval + 0.5);
+        if (!spend(frames)) return fail("too many seconds");
+        harness_.advanceFrames(static_cast<int>(frames));
     } else if (cmd == "tap") {
-        if (!(in >> x >> y)) return fail("expected X Y");
+        if (!(in >> x >> y) || !point(x) || !point(y)) return fail("expected X Y");
+        if (!spend(2)) return fail("too many frames");
         harness_.tap({x, y});
     } else if (cmd == "down" || cmd == "move" || cmd == "up") {
-        if (!pointAndId(x, y, id)) return fail("expected X Y [ID]");
+        if (!pointAndId(x, y, id) || !point(x) || !point(y)) return fail("expected X Y [ID]");
+        if (!spend(1)) return fail("too many frames");
         if (cmd == "down") harness_.touchDown({x, y}, id);
         if (cmd == "move") harness_.touchMove({x, y}, id);
         if (cmd == "up") harness_.touchUp({x, y}, id);
@@ -72,8 +87,10 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
     } else if (cmd == "drag") {
         float x2, y2;
         int frames;
-        if (!(in >> x >> y >> x2 >> y2 >> frames) || frames < 1)
+        if (!(in >> x >> y >> x2 >> y2 >> frames) || frames < 1 || !point(x) || !point(y) ||
+            !point(x2) || !point(y2))
             return fail("expected X1 Y1 X2 Y2 FRAMES");
+        if (!spend(static_cast<double>(frames) + 2)) return fail("too many frames");
         std::vector<Vec2> path;
         for (int i = 0; i <= frames; ++i) {
             float t = static_cast<float>(i) / frames;
@@ -88,6 +105,10 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
         double tx, ty, tz = -1;
         if (!(in >> tx >> ty)) return fail("expected X Y [Z]");
         in >> tz;
+        if (!std::isfinite(tx) || !std::isfinite(ty) || !std::isfinite(tz) || std::fabs(tx) > 100 ||
+            std::fabs(ty) > 100 || std::fabs(tz) > 100)
+            return fail("expected X Y [Z] within +-100");
+        if (!spend(1)) return fail("too many frames");
         harness_.tilt(tx, ty, tz);
         harness_.advanceFrames(1);
     } else if (cmd == "background") {
