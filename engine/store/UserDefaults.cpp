@@ -55,9 +55,11 @@ private:
     int prepareRc_ = SQLITE_OK;
 };
 
-// Failures of the moment (a full disk, a lock, an I/O error, no memory) leave the file alone and
-// are tried again later; any other failure on a file that is there means it cannot serve as a
-// store ("unsupported file format", a schema it cannot read, corruption, not a database).
+// Failures of the moment (a full disk, a lock, an I/O error) leave the file alone and are tried
+// again later; any other failure on a file that is there means it cannot serve as a store
+// ("unsupported file format", a schema it cannot read, corruption, not a database, and "out
+// of memory", which is what SQLite reports for a damaged record claiming a huge size). Setting
+// a file aside keeps it whole, so a wrong guess loses nothing.
 bool isDamage(int rc) {
     switch (rc & 0xff) {
         case SQLITE_FULL:
@@ -65,7 +67,6 @@ bool isDamage(int rc) {
         case SQLITE_CANTOPEN:
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
         case SQLITE_INTERRUPT:
         case SQLITE_PERM:
         case SQLITE_AUTH:

@@ -85,6 +85,11 @@ const DamageCase kDamageCases[] = {
              "PRAGMA application_id=1430537777; PRAGMA user_version=1; CREATE TABLE "
              "other(x);");
      }},
+    {"a record claiming a huge size (SQLite says out of memory)",
+     [](const std::string& f) {
+         writeFile(f, readFile(CAREKIDS_SOURCE_DIR "/tests/fuzz/corpus/store/found_huge_record"));
+         ASSERT_GT(std::filesystem::file_size(f), 1000u);
+     }},
     {"a folder in its place",
      [](const std::string& f) {
          std::filesystem::create_directory(f);
