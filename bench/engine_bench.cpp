@@ -144,12 +144,42 @@ void BM_FrameCpu(benchmark::State& state, const Workload* w) {
     renderer.setSubmitEnabled(true);
 }
 
+// The CPU frame's cost per animated sprite as the scene grows: 4-pixel sprites with their four
+// running actions, from what fits in the caches to far beyond them. ns_per_sprite should stay
+// flat.
+void BM_FrameCpuPerSprite(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    static const std::string name = "per_sprite";
+    const Workload w{name.c_str(), n, 4, 1, n};
+    Harness harness(onePointOnePixel());
+    if (!harness.ok()) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    Scene* scene = workloadScene(w);
+    harness.runScene(scene);
+    Renderer& renderer = Renderer::instance();
+    renderer.setSubmitEnabled(false);
+    for (int i = 0; i < bench::kWarmUpFrames; ++i) cpuFrame(renderer, scene);
+    for (auto _ : state) cpuFrame(renderer, scene);
+    renderer.setSubmitEnabled(true);
+    state.counters["ns_per_sprite"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * n * 1e-9,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK_CAPTURE(BM_Frame, fill, &bench::kFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, vertex, &bench::kVertex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, switch, &bench::kSwitch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FrameCpu, fill, &bench::kFill)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FrameCpu, vertex, &bench::kVertex)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FrameCpu, switch, &bench::kSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCpuPerSprite)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- A level-like screen -----------------------------------------------------------------
 

@@ -55,6 +55,12 @@ class Action : public Ref {
     // learn that a call-back stopped or restarted it meanwhile.
     unsigned runId_ = 0;
     Kind kind_ = Kind::Other;  // set only by final classes
+
+  private:
+    friend class ActionManager;
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    // Where the action manager keeps this action while it runs, so finding it costs no lookup.
+    uint32_t managerSlot_ = kNoSlot;
 };
 
 // An action with a duration (0 for instant actions).

@@ -2,11 +2,24 @@
 
 #include <algorithm>
 
-#include "engine/actions/Action.h"
 #include "engine/actions/Repeat.h"
+#include "engine/actions/Sequence.h"
 #include "engine/core/Log.h"
+#include "engine/core/RefPtr.h"
 
 namespace engine {
+
+namespace {
+// How many entries ahead a tick fetches the actions it will step: enough to cover a miss to
+// memory with the work of stepping the entries in between.
+constexpr size_t kPrefetchAhead = 16;
+
+Action* firstStepped(Action* action) {
+    if (action->kind() == Action::Kind::RepeatForever)
+        return static_cast<RepeatForever*>(action)->getInnerAction();
+    return action;
+}
+}  // namespace
 
 ActionManager& ActionManager::instance() {
     static ActionManager manager;
@@ -18,17 +31,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         ENGINE_WARN("runAction with a null %s", action ? "target" : "action");
         return;
     }
-    if (running_.count(action)) {
+    if (action->managerSlot_ != Action::kNoSlot) {
         ENGINE_WARN("action already running");
         return;
     }
-    auto entry = std::make_unique<Entry>();
-    entry->action = action;
-    entry->target = target;
-    Entry* e = entry.get();
-    entries_.push_back(std::move(entry));
-    byTarget_[target].push_back(e);
-    running_[action] = e;
+    action->retain();
+    action->managerSlot_ = static_cast<uint32_t>(entries_.size());
+    entries_.push_back({action, target, firstStepped(action), action->kind(), false});
+    byTarget_[target].push_back(action);
     if (paused) {
         paused_.insert(target);
         ++pauseEpoch_;
@@ -36,30 +46,38 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
-void ActionManager::markRemoved(Entry* e) {
-    e->removed = true;
+void ActionManager::markRemoved(uint32_t slot) {
+    Entry& e = entries_[slot];
+    e.removed = true;
     ++removedCount_;
-    unreleased_.push_back(e);
-    auto it = running_.find(e->action.get());
-    if (it != running_.end() && it->second == e) running_.erase(it);
+    unreleased_.push_back(slot);
+    if (e.action->managerSlot_ == slot) e.action->managerSlot_ = Action::kNoSlot;
+    auto it = byTarget_.find(e.target);
+    if (it == byTarget_.end()) return;
+    auto& list = it->second;
+    auto at = std::find(list.begin(), list.end(), e.action);
+    if (at != list.end()) list.erase(at);
+    if (list.empty()) byTarget_.erase(it);
 }
 
-void ActionManager::markAndStop(std::vector<Entry*>& marked) {
+void ActionManager::markAndStop(const std::vector<uint32_t>& slots) {
     // Mark first, then stop: a stop may reach back into the manager (a node's overridden
     // setter), and must find the list consistent and unchanged in length.
     std::vector<RefPtr<Action>> stopped;
-    stopped.reserve(marked.size());
-    for (Entry* e : marked) {
-        markRemoved(e);
-        stopped.push_back(e->action);
+    stopped.reserve(slots.size());
+    for (uint32_t slot : slots) {
+        markRemoved(slot);
+        stopped.push_back(entries_[slot].action);
     }
     ++updating_;
     for (auto& action : stopped) action->stop();
     --updating_;
     stopped.clear();
     // Outside a tick nothing is stepping these actions: let them go now, as they stopped.
-    if (updating_ == 0) releaseRemoved();
-    if (removedCount_ * 2 > entries_.size()) compact();
+    if (updating_ == 0) {
+        releaseRemoved();
+        compact();
+    }
 }
 
 void ActionManager::releaseRemoved() {
@@ -67,19 +85,21 @@ void ActionManager::releaseRemoved() {
     // list and go in the same loop, and nothing compacts the entries meanwhile.
     ++updating_;
     while (!unreleased_.empty()) {
-        std::vector<Entry*> batch;
+        std::vector<uint32_t> batch;
         batch.swap(unreleased_);
-        for (Entry* e : batch) e->action = nullptr;
+        for (uint32_t slot : batch) {
+            Action* action = entries_[slot].action;
+            entries_[slot].action = nullptr;
+            entries_[slot].first = nullptr;
+            if (action) action->release();
+        }
     }
     --updating_;
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action) return;
-    auto it = running_.find(action);
-    if (it == running_.end()) return;
-    std::vector<Entry*> marked{it->second};
-    markAndStop(marked);
+    if (!action || action->managerSlot_ == Action::kNoSlot) return;
+    markAndStop({action->managerSlot_});
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -88,19 +108,18 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     ++pauseEpoch_;
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return;
-    std::vector<Entry*> marked;
-    for (Entry* e : it->second)
-        if (!e->removed) marked.push_back(e);
-    if (!marked.empty()) markAndStop(marked);
+    std::vector<uint32_t> slots;
+    slots.reserve(it->second.size());
+    for (Action* a : it->second) slots.push_back(a->managerSlot_);
+    markAndStop(slots);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return;
-    for (Entry* e : it->second) {
-        if (e->removed || e->action->getTag() != tag) continue;
-        std::vector<Entry*> marked{e};
-        markAndStop(marked);
+    for (Action* a : it->second) {
+        if (a->getTag() != tag) continue;
+        markAndStop({a->managerSlot_});
         return;
     }
 }
@@ -108,25 +127,23 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAll() {
     paused_.clear();
     ++pauseEpoch_;
-    std::vector<Entry*> marked;
-    for (auto& e : entries_)
-        if (!e->removed) marked.push_back(e.get());
-    markAndStop(marked);
+    std::vector<uint32_t> slots;
+    for (uint32_t i = 0; i < entries_.size(); ++i)
+        if (!entries_[i].removed) slots.push_back(i);
+    markAndStop(slots);
 }
 
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return nullptr;
-    for (Entry* e : it->second)
-        if (!e->removed && e->action->getTag() == tag) return e->action.get();
+    for (Action* a : it->second)
+        if (a->getTag() == tag) return a;
     return nullptr;
 }
 
 size_t ActionManager::numberOfRunningActionsInTarget(Node* target) const {
     auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return 0;
-    return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(),
-                                             [](const Entry* e) { return !e->removed; }));
+    return it == byTarget_.end() ? 0 : it->second.size();
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -144,7 +161,8 @@ bool ActionManager::isTargetPaused(Node* target) const {
 void ActionManager::update(double dt) {
     ++updating_;
     // Only what ran when the tick began; entries started meanwhile are appended past `n`, and
-    // nothing leaves the list before the tick ends.
+    // nothing leaves the list before the tick ends. A call-back may grow the list, so entries
+    // are read by index, never held by reference across a step.
     const size_t n = entries_.size();
     // A target's actions sit side by side: ask about pausing once per run of them, again
     // whenever a call-back paused or resumed anything.
@@ -152,53 +170,65 @@ void ActionManager::update(double dt) {
     unsigned lastEpoch = pauseEpoch_ - 1;
     bool lastPaused = false;
     for (size_t i = 0; i < n; ++i) {
-        Entry* e = entries_[i].get();
-        if (e->removed) continue;
-        if (e->target != lastTarget || lastEpoch != pauseEpoch_) {
-            lastTarget = e->target;
+        // Two stages: the entry's own objects far ahead, then, once those have arrived, what
+        // they point at (a sequence's running member, the target).
+        if (i + kPrefetchAhead < n) {
+            const Entry& ahead = entries_[i + kPrefetchAhead];
+            __builtin_prefetch(ahead.action);
+            __builtin_prefetch(ahead.first);
+            __builtin_prefetch(ahead.target);
+        }
+        if (i + kPrefetchAhead / 2 < n) {
+            const Entry& ahead = entries_[i + kPrefetchAhead / 2];
+            if (!ahead.removed) {
+                if (ahead.first->kind() == Action::Kind::Sequence)
+                    __builtin_prefetch(static_cast<Sequence*>(ahead.first)->currentMember());
+            }
+        }
+        const Entry& e = entries_[i];
+        if (e.removed) continue;
+        if (e.target != lastTarget || lastEpoch != pauseEpoch_) {
+            lastTarget = e.target;
             lastEpoch = pauseEpoch_;
-            lastPaused = !paused_.empty() && paused_.count(e->target) != 0;
+            lastPaused = !paused_.empty() && paused_.count(e.target) != 0;
         }
         if (lastPaused) continue;
-        Action* action = e->action.get();  // the entry keeps it alive through its own step
-        if (action->kind() == Action::Kind::RepeatForever) {
+        // The entry keeps the action alive through its own step: a removal meanwhile only
+        // marks it, and the release waits for the end of the tick.
+        Action* action = e.action;
+        if (e.kind == Action::Kind::RepeatForever) {
             // Final and never done: a direct call, and nothing to ask afterwards.
             static_cast<RepeatForever*>(action)->stepExact(dt);
             continue;
         }
         action->stepExact(dt);
-        if (!e->removed && action->isDone()) {
-            markRemoved(e);
+        if (!entries_[i].removed && action->isDone()) {
+            markRemoved(static_cast<uint32_t>(i));
             action->stop();
         }
     }
     --updating_;
-    compact();
+    if (updating_ == 0) {
+        releaseRemoved();
+        compact();
+    }
 }
 
 void ActionManager::compact() {
-    if (updating_ > 0 || removedCount_ == 0) return;
-    // The dead entries are destroyed only once the lists are consistent again: dropping the
-    // last reference to an action may destroy a node, which calls back into the manager.
-    std::vector<std::unique_ptr<Entry>> dead;
-    dead.reserve(removedCount_);
-    unreleased_.clear();  // all among the dead
-    for (auto& e : entries_) {
-        if (!e->removed) continue;
-        auto it = byTarget_.find(e->target);
-        if (it != byTarget_.end()) {
-            auto& list = it->second;
-            list.erase(std::remove(list.begin(), list.end(), e.get()), list.end());
-            if (list.empty()) byTarget_.erase(it);
+    if (updating_ > 0 || removedCount_ == 0 || removedCount_ * 4 < entries_.size()) return;
+    // Every removed entry has let go of its action by now: moving the live ones down touches
+    // nothing but their slot numbers.
+    size_t live = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].removed) continue;
+        if (i != live) {
+            entries_[live] = entries_[i];
+            entries_[live].action->managerSlot_ = static_cast<uint32_t>(live);
         }
-        dead.push_back(std::move(e));
+        ++live;
     }
-    entries_.erase(std::remove(entries_.begin(), entries_.end(), nullptr), entries_.end());
+    entries_.resize(live);
     removedCount_ = 0;
-    ++updating_;  // a destructor reaching back in must not compact these lists mid-way
-    dead.clear();
-    --updating_;
-    if (removedCount_ > 0) compact();
 }
 
 }  // namespace engine

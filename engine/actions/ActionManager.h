@@ -1,16 +1,14 @@
 #pragma once
 
-#include <functional>
-#include <memory>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/RefPtr.h"
+#include "engine/actions/Action.h"
 
 namespace engine {
 
-class Action;
 class Node;
 
 // Runs actions on their targets. The manager keeps the actions (not the targets: a node
@@ -37,27 +35,30 @@ public:
     void update(double dt);
 
 private:
+    // One running (or removed, not yet compacted) action, by value: a tick walks these in one
+    // contiguous sweep and reads what it needs to skip or dispatch an entry without touching
+    // the action itself, and can fetch the actions a few entries ahead.
     struct Entry {
-        RefPtr<Action> action;
+        Action* action;  // retained until the entry is removed and released
         Node* target;
-        bool removed = false;
+        Action* first;  // what stepping the action reaches first: a repeat's inner action
+        Action::Kind kind;
+        bool removed;
     };
-    // Entries live on the heap so their addresses hold while the list grows during a tick.
-    // Removed entries are only marked (and outside a tick let go of their action); they leave
-    // the lists in compact(), at the end of a tick or once they are half of the list.
-    std::vector<std::unique_ptr<Entry>> entries_;
-    // The same entries by target, in the order they were started.
-    std::unordered_map<Node*, std::vector<Entry*>> byTarget_;
-    // The live entry of each running action.
-    std::unordered_map<Action*, Entry*> running_;
+    // In the order the actions were started. Removed entries are only marked (and, outside a
+    // tick, let go of their action at once); they leave the list in compact(), once they make
+    // up a quarter of it, so a finished action costs no shuffling of the others.
+    std::vector<Entry> entries_;
+    // The live actions of each target, in the order they were started.
+    std::unordered_map<Node*, std::vector<Action*>> byTarget_;
     std::unordered_set<Node*> paused_;
     // Removed entries that still hold their action.
-    std::vector<Entry*> unreleased_;
+    std::vector<uint32_t> unreleased_;
     size_t removedCount_ = 0;
     unsigned pauseEpoch_ = 0;  // bumped by every pause and resume
     int updating_ = 0;
-    void markAndStop(std::vector<Entry*>& marked);
-    void markRemoved(Entry* e);
+    void markAndStop(const std::vector<uint32_t>& slots);
+    void markRemoved(uint32_t slot);
     void releaseRemoved();
     void compact();
 };

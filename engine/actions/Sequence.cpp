@@ -25,7 +25,13 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
             return false;
         }
     }
-    actions_.assign(actions.begin(), actions.end());
+    count_ = actions.size();
+    for (size_t i = 0; i < count_; ++i) {
+        if (i < kInline)
+            inline_[i] = actions[i];
+        else
+            rest_.emplace_back(actions[i]);
+    }
     total_ = 0;
     endless_ = false;
     for (FiniteTimeAction* a : actions) {
@@ -39,7 +45,8 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& a : actions_) copies.push_back(a->clone());
+    copies.reserve(count_);
+    for (size_t i = 0; i < count_; ++i) copies.push_back(member(i)->clone());
     return create(copies);
 }
 
@@ -47,12 +54,12 @@ void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = 0;
     remainder_ = 0;
-    actions_[0]->startWithTarget(target);
+    member(0)->startWithTarget(target);
     memberRunning_ = true;
 }
 
 void Sequence::stop() {
-    if (memberRunning_ && current_ < actions_.size()) actions_[current_]->stop();
+    if (memberRunning_ && current_ < count_) member(current_)->stop();
     memberRunning_ = false;
     ActionInterval::stop();
 }
@@ -68,8 +75,8 @@ void Sequence::update(float t) {
 void Sequence::advance(double dt) {
     if (!target_) return;
     const unsigned run = runId_;
-    while (current_ < actions_.size()) {
-        FiniteTimeAction* member = actions_[current_];
+    while (current_ < count_) {
+        FiniteTimeAction* member = this->member(current_);
         if (!memberRunning_) {
             member->startWithTarget(target_);
             memberRunning_ = true;

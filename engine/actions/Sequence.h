@@ -23,7 +23,7 @@ class Sequence final : public ActionInterval {
 
     void startWithTarget(Node* target) override;
     void stop() override;
-    bool isDone() const override { return !firstStep_ && current_ >= actions_.size(); }
+    bool isDone() const override { return !firstStep_ && current_ >= count_; }
     bool isEndless() const override { return endless_; }
     void stepExact(double dt) override {
         firstStep_ = false;
@@ -35,13 +35,22 @@ class Sequence final : public ActionInterval {
     void update(float t) override;
     double overshoot() const override { return remainder_; }
 
-    size_t size() const { return actions_.size(); }
+    size_t size() const { return count_; }
     FiniteTimeAction* actionAt(size_t index) const {
-        return index < actions_.size() ? actions_[index].get() : nullptr;
+        return index < count_ ? member(index) : nullptr;
+    }
+    // The member running now (or next to start), for fetching it ahead of a step.
+    FiniteTimeAction* currentMember() const {
+        return current_ < count_ ? member(current_) : nullptr;
     }
 
   private:
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
+    // Most sequences have two members: those sit in the sequence itself, so stepping one
+    // reads no separate array; longer sequences keep the rest beside it.
+    static constexpr size_t kInline = 2;
+    RefPtr<FiniteTimeAction> inline_[kInline];
+    std::vector<RefPtr<FiniteTimeAction>> rest_;
+    size_t count_ = 0;
     double total_ = 0;  // sum of the member durations, in double
     size_t current_ = 0;
     bool memberRunning_ = false;
@@ -49,6 +58,9 @@ class Sequence final : public ActionInterval {
     double remainder_ = 0;
 
     void advance(double dt);
+    FiniteTimeAction* member(size_t i) const {
+        return i < kInline ? inline_[i].get() : rest_[i - kInline].get();
+    }
 };
 
 }  // namespace engine

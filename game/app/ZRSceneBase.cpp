@@ -2,14 +2,14 @@
 
 #include "GameConstants.h"
 #include "PNServices.h"
+#include "SceneRoutes.h"
+#include "engine/actions/DelayTime.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Scale.h"
-#include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
 #include "engine/render/TextureCache.h"
 #include "engine/stage/Director.h"
 #include "engine/ui/Menu.h"
-#include "minigames/MiniGameMainPage.h"
 
 using namespace engine;
 
@@ -39,5 +39,5 @@ MenuItem* ZRSceneBase::addMiniGameButton(Node* layer) {
 void ZRSceneBase::showMiniGames() {
     PNAD::logFlurryEvent("MiniGamesFromGame");
     PNAD::logFlurryTimedEvent("MiniGames");
-    Director::instance().pushScene(MiniGameMainPage::scene(4, false));
+    Director::instance().pushScene(routes::miniGameHub(nullptr));
 }

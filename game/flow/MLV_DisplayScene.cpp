@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "MLV_SelectLevelScene.h"
 #include "PortalButton.h"
 #include "app/GameKeys.h"
 #include "app/GameSharedService.h"
 #include "app/HostServices.h"
 #include "app/PNServices.h"
+#include "app/SceneRoutes.h"
 #include "app/ZRUtilities.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -246,13 +246,14 @@ void MLV_DisplayScene::emailClickCallBack(Ref*) {
 
 void MLV_DisplayScene::clickDrawButton(Ref*) {
     AudioEngine::instance().playEffect("main_button.wav");
-    // The drawing studio is pushed from here, with this layer as its delegate, once it exists.
+    // The studio borrows the picture through this layer and hands it back when it closes.
+    if (Scene* studio = routes::drawScene(this)) Director::instance().pushScene(studio);
 }
 
 void MLV_DisplayScene::doneMenuCallBack(Ref*) {
     if (doneItem_) doneItem_->setEnabled(false);
     AudioEngine::instance().playEffect("main_button.wav");
-    Director::instance().replaceScene(MLV_SelectLevelScene::scene());
+    Director::instance().replaceScene(routes::mapScene());
 }
 
 void MLV_DisplayScene::openKipzoClick(Ref*) {

@@ -2,8 +2,8 @@
 
 #include "app/GameKeys.h"
 #include "app/MiniGamePropInfo.h"
-#include "app/MiniGameSharedService.h"
 #include "app/PNServices.h"
+#include "app/SceneRoutes.h"
 #include "app/ZRUtilities.h"
 #include "engine/actions/Fade.h"
 #include "engine/actions/Scale.h"
@@ -12,7 +12,6 @@
 #include "engine/stage/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "minigames/MiniGameMainPage.h"
 
 using namespace engine;
 
@@ -117,8 +116,7 @@ void MLV_MiniGameTipLayer::goStart() {
         info->setKeyName(reward.keyName);
         info->setBoxNum(reward.boxes);
     }
-    MiniGameSharedService::getGameInstance()->setCurrentPropInfo(info);
-    Director::instance().pushScene(MiniGameMainPage::scene(4, true));
+    Director::instance().pushScene(routes::miniGameHub(info));
     PNAD::logFlurryTimedEvent("MiniGames");
     PNAD::logFlurryEvent("MiniGamesToUnlockLevels");
     // Last, so nothing of this layer is used after it leaves.

@@ -4,10 +4,10 @@
 
 #include "MLV_MiniGameTipLayer.h"
 #include "MLV_SelectLevelTipLayer.h"
-#include "MLV_StartScene.h"
 #include "app/GameKeys.h"
 #include "app/GameSharedService.h"
 #include "app/PNServices.h"
+#include "app/SceneRoutes.h"
 #include "app/ZRUtilities.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CallFunc.h"
@@ -419,7 +419,7 @@ void MLV_SelectLevelScene::goToLevelScene() {
 
 void MLV_SelectLevelScene::clickHome(Ref*) {
     AudioEngine::instance().playEffect("sub_button.wav");
-    Director::instance().replaceScene(MLV_StartScene::scene());
+    Director::instance().replaceScene(routes::startScene());
 }
 
 void MLV_SelectLevelScene::miniItemSelected(Ref* sender) {

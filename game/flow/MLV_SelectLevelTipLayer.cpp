@@ -2,11 +2,9 @@
 
 #include <cstdio>
 
-#include "MLV_DisplayScene.h"
-#include "MLV_LevelScenes.h"
-#include "MLV_SelectLevelScene.h"
 #include "app/GameSharedService.h"
 #include "app/PNServices.h"
+#include "app/SceneRoutes.h"
 #include "app/ZRUtilities.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
@@ -114,12 +112,11 @@ void MLV_SelectLevelTipLayer::startLevel(float) {
 }
 
 void MLV_SelectLevelTipLayer::goStart() {
-    Scene* next = nullptr;
-    if (LevelSceneFactory factory = levelSceneFactory(level_)) next = factory();
+    Scene* next = routes::levelScene(level_);
     if (!next) {
         // Until the level exists: its end screen, with nothing handed over.
         GameSharedService::getGameInstance()->finishedScene = finishedSceneOfLevel(level_);
-        next = MLV_DisplayScene::scene(nullptr, nullptr, nullptr);
+        next = routes::displayScene(nullptr, nullptr, nullptr);
     }
     if (!next) {
         ENGINE_WARN("level intro: level %d has no scene", level_);
@@ -130,5 +127,5 @@ void MLV_SelectLevelTipLayer::goStart() {
 
 void MLV_SelectLevelTipLayer::goBack(Ref*) {
     AudioEngine::instance().playEffect("sub_button.wav");
-    Director::instance().replaceScene(MLV_SelectLevelScene::scene());
+    Director::instance().replaceScene(routes::mapScene());
 }

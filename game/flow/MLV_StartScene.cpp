@@ -3,6 +3,7 @@
 #include "PortalButton.h"
 #include "app/GameSharedService.h"
 #include "app/PNServices.h"
+#include "app/SceneRoutes.h"
 #include "app/ZRUtilities.h"
 #include "engine/actions/Jump.h"
 #include "engine/actions/Move.h"
@@ -11,7 +12,6 @@
 #include "engine/stage/Director.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Menu.h"
-#include "flow/MLV_SelectLevelScene.h"
 
 using namespace engine;
 
@@ -106,7 +106,7 @@ void MLV_StartScene::addPortalButton() {
 
 void MLV_StartScene::toStartMenuItem(Ref*) {
     AudioEngine::instance().playEffect("sub_button.wav");
-    Director::instance().replaceScene(MLV_SelectLevelScene::scene());
+    Director::instance().replaceScene(routes::mapScene());
 }
 
 void MLV_StartScene::toMusicMenuItem(Ref*) {

@@ -5,6 +5,7 @@
 #include "app/GameKeys.h"
 #include "app/GameSharedService.h"
 #include "app/PNServices.h"
+#include "app/SceneRoutes.h"
 #include "app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
@@ -15,7 +16,6 @@
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
-#include "flow/MLV_DisplayScene.h"
 
 using namespace engine;
 
@@ -408,5 +408,5 @@ void MLV_CleaningScene::isPassTheLevelCallback() {
     store.flush();
     GameSharedService::getGameInstance()->finishedScene = 4;
     audio().playEffect("main_button.wav");
-    Director::instance().replaceScene(MLV_DisplayScene::scene(girlLayer_.get(), nullptr, nullptr));
+    Director::instance().replaceScene(routes::displayScene(girlLayer_.get(), nullptr, nullptr));
 }

@@ -6,6 +6,7 @@
 #include "app/GameKeys.h"
 #include "app/GameSharedService.h"
 #include "app/PNServices.h"
+#include "app/SceneRoutes.h"
 #include "app/ZRUtilities.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
@@ -15,7 +16,6 @@
 #include "engine/stage/SceneTransition.h"
 #include "engine/store/UserDefaults.h"
 #include "engine/ui/Menu.h"
-#include "flow/MLV_DisplayScene.h"
 
 using namespace engine;
 
@@ -331,7 +331,7 @@ void MLV_DressedGirlScene::menuCallBack(Ref*) {
     store.flush();
     GameSharedService::getGameInstance()->finishedScene = kDisplayFinishedScene;
     AudioEngine::instance().playEffect(kButtonSound);
-    Scene* display = MLV_DisplayScene::scene(girlLayer_.get(), nullptr, nullptr);
+    Scene* display = routes::displayScene(girlLayer_.get(), nullptr, nullptr);
     if (!display) {
         ENGINE_WARN("MLV_DressedGirlScene: no display scene");
         return;

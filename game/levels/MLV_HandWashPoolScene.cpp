@@ -9,6 +9,7 @@
 #include "app/GameKeys.h"
 #include "app/GameSharedService.h"
 #include "app/PNServices.h"
+#include "app/SceneRoutes.h"
 #include "app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
@@ -18,7 +19,6 @@
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
-#include "flow/MLV_DisplayScene.h"
 
 using namespace engine;
 
@@ -763,7 +763,7 @@ void MLV_HandWashPoolScene::isPassTheLevelCallback(int finished) {
     store.setBoolForKey(GameKeys::kLevelPassed[1], true);
     store.flush();
     GameSharedService::getGameInstance()->finishedScene = 2;
-    Scene* display = MLV_DisplayScene::scene(poolLayer_.get(), nullptr, nullptr, true);
+    Scene* display = routes::displayScene(poolLayer_.get(), nullptr, nullptr);
     if (!display) {
         ENGINE_WARN("MLV_HandWashPoolScene: no display scene to show the sink");
         return;

@@ -8,6 +8,7 @@
 #include "app/GameKeys.h"
 #include "app/GameSharedService.h"
 #include "app/PNServices.h"
+#include "app/SceneRoutes.h"
 #include "app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
@@ -17,7 +18,6 @@
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
-#include "flow/MLV_DisplayScene.h"
 
 using namespace engine;
 
@@ -1140,5 +1140,5 @@ void MLV_StoolCleanScene::isPassTheLevelCallback(int finished) {
     store.setBoolForKey(GameKeys::kLevelPassed[0], true);
     store.flush();
     GameSharedService::getGameInstance()->finishedScene = 1;
-    Director::instance().replaceScene(MLV_DisplayScene::scene(stoolNode_, nullptr, nullptr));
+    Director::instance().replaceScene(routes::displayScene(stoolNode_, nullptr, nullptr));
 }

@@ -9,6 +9,7 @@
 #include "app/GameKeys.h"
 #include "app/GameSharedService.h"
 #include "app/PNServices.h"
+#include "app/SceneRoutes.h"
 #include "app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
@@ -22,7 +23,6 @@
 #include "engine/stage/SceneTransition.h"
 #include "engine/store/UserDefaults.h"
 #include "engine/ui/Menu.h"
-#include "flow/MLV_DisplayScene.h"
 
 using namespace engine;
 
@@ -854,7 +854,7 @@ void TPX_SpaScene::nextScene(Ref*) {
     store.flush();
     GameSharedService::getGameInstance()->finishedScene = 5;
     audio().playEffect("main_button.wav");
-    Scene* display = MLV_DisplayScene::scene(girlLayer_.get(), nullptr, nullptr);
+    Scene* display = routes::displayScene(girlLayer_.get(), nullptr, nullptr);
     if (!display) return;
     SceneTransition* fade = SceneTransition::create(SceneTransition::Kind::Fade, 0.2f, display);
     Director::instance().replaceScene(fade ? static_cast<Scene*>(fade) : display);

@@ -17,14 +17,21 @@ MiniGameTapLayer* MiniGameTapLayer::create(MiniGameTapLayerFinishedDelegate* del
 }
 
 bool MiniGameTapLayer::init(MiniGameTapLayerFinishedDelegate* delegate) {
+    return initWithCallback([delegate] {
+        if (delegate) delegate->goStart();
+    });
+}
+
+bool MiniGameTapLayer::initWithCallback(std::function<void()> onTap) {
     if (!engine::Layer::init()) return false;
-    delegate_ = delegate;
+    onTap_ = std::move(onTap);
     pop_ = minigamekit::popLayer();
     if (!pop_) return false;
     pop_->setColor({0, 0, 0});
     pop_->setOpacity(128);
     addChild(pop_);
     if (engine::Sprite* finger = minigamekit::uiSprite("shouzhi1.png")) {
+        // The pop layer is fitted to the frame, so this is the frame's centre on any window.
         finger->setPosition(kMiniGameSizeDevice.width / 2, kMiniGameSizeDevice.height / 2);
         engine::Animation* animation = engine::Animation::create();
         if (animation &&
@@ -40,10 +47,14 @@ bool MiniGameTapLayer::init(MiniGameTapLayerFinishedDelegate* delegate) {
 }
 
 void MiniGameTapLayer::update(float) {
-    if (done_ || !pop_->getTouched()) return;
+    if (!done_ && pop_->getTouched()) close();
+}
+
+void MiniGameTapLayer::close() {
+    if (done_) return;
     done_ = true;
     engine::RefPtr<MiniGameTapLayer> self(this);
-    MiniGameTapLayerFinishedDelegate* delegate = delegate_;
+    std::function<void()> onTap = std::move(onTap_);
     removeFromParentAndCleanup(true);
-    if (delegate) delegate->goStart();
+    if (onTap) onTap();
 }

@@ -14,7 +14,8 @@
 #include "engine/platform/desktop/DesktopLoop.h"
 #include "engine/platform/desktop/DesktopWindow.h"
 #include "DesktopHostServices.h"
-#include "app/GameApplication.h"
+#include "ResourceFolders.h"
+#include "main/GameApplication.h"
 #include "hosts/demo/DemoApplication.h"
 
 namespace {
@@ -75,10 +76,12 @@ int main(int argc, char** argv) {
         ENGINE_WARN("player: ignoring the argument %s (options are --key=value)", arg.c_str());
 
     engine::FileUtils& files = engine::FileUtils::instance();
-    std::vector<std::string> paths;
-    if (settings.has("art")) paths.push_back(settings.getString("art"));
-    paths.push_back(CAREKIDS_PACK_DIR);
-    paths.push_back(CAREKIDS_SOURCE_ASSETS);
+    std::vector<std::string> paths = ResourceFolders::searchPaths(settings.getString("art"));
+    if (!ResourceFolders::packFound(paths)) {
+        std::fprintf(stderr, "carekids-player: error: no resource pack in %s\n",
+                     ResourceFolders::describe(paths).c_str());
+        return 1;
+    }
     files.setSearchPaths(paths);
     files.setWritablePath(data);
 
@@ -99,5 +102,6 @@ int main(int argc, char** argv) {
     app.reset();
     engine::AudioEngine::instance().setBackend(nullptr);
     window.close();
+    ResourceFolders::reportMissing("carekids-player", engine::missingResourceCount(), paths);
     return status;
 }

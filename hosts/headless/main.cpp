@@ -10,11 +10,12 @@
 #include "engine/harness/Harness.h"
 #include "engine/harness/ScriptPlayer.h"
 #include "engine/stage/Director.h"
-#include "app/GameApplication.h"
+#include "main/GameApplication.h"
 #include "app/HostServices.h"
 #include "app/RecordingHostServices.h"
 #include "engine/stage/GraphicsReload.h"
 #include "hosts/demo/DemoScene.h"
+#include "ResourceFolders.h"
 
 namespace {
 
@@ -55,9 +56,12 @@ int main(int argc, char** argv) {
     engine::Harness::Options options;
     options.width = settings.getInt("width", 480);
     options.height = settings.getInt("height", 800);
-    if (settings.has("art")) options.resourcePaths.push_back(settings.getString("art"));
-    options.resourcePaths.push_back(CAREKIDS_PACK_DIR);
-    options.resourcePaths.push_back(CAREKIDS_SOURCE_ASSETS);
+    options.resourcePaths = ResourceFolders::searchPaths(settings.getString("art"));
+    if (!ResourceFolders::packFound(options.resourcePaths)) {
+        std::fprintf(stderr, "carekids-headless: error: no resource pack in %s\n",
+                     ResourceFolders::describe(options.resourcePaths).c_str());
+        return 1;
+    }
     bool demoApp = settings.getString("app") == "demo";
     bool started = false;
     options.nativeInit = [&started, demoApp](int w, int h) {
@@ -81,5 +85,7 @@ int main(int argc, char** argv) {
     if (!ok) std::fprintf(stderr, "script failed: %s\n", player.error().c_str());
     for (const std::string& shot : player.screenshots()) std::printf("wrote %s\n", shot.c_str());
     std::printf("missing resources: %d\n", harness.missingResources());
-    return ok ? 0 : 1;
+    bool complete = ResourceFolders::reportMissing("carekids-headless", harness.missingResources(),
+                                                   options.resourcePaths);
+    return ok && complete ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "minigames/MiniGameGameOver.h"
 #include "minigames/MiniGameGlobals.h"
 #include "minigames/MiniGameResult.h"
+#include "minigames/MiniGameSceneKit.h"
 
 namespace {
 constexpr int kOverlayZ = 10;
@@ -24,20 +25,13 @@ constexpr int kPlaySeconds = 45;
 }  // namespace
 
 engine::Scene* MiniGameBetFlyScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    MiniGameBetFlyScene* layer = create();
-    MiniGameCommomBgLayer* display = MiniGameCommomBgLayer::creatUILayer(true, kPlaySeconds);
-    if (!scene || !layer || !display) {
-        ENGINE_WARN("MiniGameBetFlyScene: the game cannot be built");
-        return nullptr;
-    }
-    if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(MiniGameUtil::getBetFlyPath("bj.png")))
-        scene->addChild(bg, -2);
-    scene->addChild(display, 3);
-    display->getScoreAndTimer(kPlaySeconds, 0);
-    layer->setDisplay(display);
-    scene->addChild(layer);
-    layer->initTapLayer();
+    // Its own tap screen comes first and leads to the count-down.
+    MiniGameBetFlyScene* layer = nullptr;
+    engine::Scene* scene = assembleGameScene<MiniGameBetFlyScene>(
+        {"MiniGameBetFlyScene", MiniGameUtil::getBetFlyPath("bj.png"), -2, 0, true, kPlaySeconds,
+         kPlaySeconds, MiniGameOpening::None},
+        &layer);
+    if (layer) layer->initTapLayer();
     return scene;
 }
 
@@ -85,14 +79,7 @@ void MiniGameBetFlyScene::goToStart() {
 }
 
 void MiniGameBetFlyScene::initCountDownLayer() {
-    engine::Node* parent = getParent();
-    engine::Node* countDown = parent ? MiniGameCountDownLayer::scene(this) : nullptr;
-    if (!countDown) {
-        ENGINE_WARN("MiniGameBetFlyScene: no count-down; play starts now");
-        goStart();
-        return;
-    }
-    parent->addChild(countDown, kOverlayZ);
+    if (!addCountDown(getParent(), this)) goStart();
 }
 
 void MiniGameBetFlyScene::goStart() {

@@ -19,6 +19,7 @@
 #include "minigames/MiniGameGameOver.h"
 #include "minigames/MiniGameGlobals.h"
 #include "minigames/MiniGameResult.h"
+#include "minigames/MiniGameSceneKit.h"
 
 namespace {
 constexpr int kOverlayZ = 10;
@@ -66,22 +67,9 @@ bool Picture::initWithPicture(const std::string& file) {
 }
 
 engine::Scene* MiniGameFindDiffScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    MiniGameFindDiffScene* layer = create();
-    MiniGameCommomBgLayer* display = MiniGameCommomBgLayer::creatUILayer(true, 45);
-    if (!scene || !layer || !display) {
-        ENGINE_WARN("MiniGameFindDiffScene: the game cannot be built");
-        return nullptr;
-    }
-    if (MiniGameBgLayer* bg =
-            MiniGameBgLayer::layerWithFile(MiniGameUtil::getFindDiffPath("bj.png")))
-        scene->addChild(bg, -2);
-    scene->addChild(display, 3);
-    scene->addChild(layer);
-    display->getScoreAndTimer(45, 0);
-    layer->setDisplay(display);
-    layer->initCountDownLayer();
-    return scene;
+    return assembleGameScene<MiniGameFindDiffScene>({"MiniGameFindDiffScene",
+                                                     MiniGameUtil::getFindDiffPath("bj.png"), -2, 0,
+                                                     true, 45, 45, MiniGameOpening::CountDown});
 }
 
 MiniGameFindDiffScene* MiniGameFindDiffScene::create() {
@@ -113,17 +101,6 @@ bool MiniGameFindDiffScene::init() {
     scheduleUpdate();
     setTouchEnabled(true);
     return true;
-}
-
-void MiniGameFindDiffScene::initCountDownLayer() {
-    engine::Node* parent = getParent();
-    engine::Node* countDown = parent ? MiniGameCountDownLayer::scene(this) : nullptr;
-    if (!countDown) {
-        ENGINE_WARN("MiniGameFindDiffScene: no count-down; play starts at once");
-        return;
-    }
-    parent->addChild(countDown, kOverlayZ);
-    paused_ = kWaiting;
 }
 
 void MiniGameFindDiffScene::goStart() {

@@ -52,7 +52,6 @@ public:
     bool init() override;
     const char* className() const override { return "MiniGameFindDiffScene"; }
 
-    void initCountDownLayer();
     void goStart() override;
     void ToResult() override;
     void update(float dt) override;

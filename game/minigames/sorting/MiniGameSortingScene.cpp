@@ -22,6 +22,7 @@
 #include "minigames/MiniGameGameOver.h"
 #include "minigames/MiniGameGlobals.h"
 #include "minigames/MiniGameResult.h"
+#include "minigames/MiniGameSceneKit.h"
 
 namespace {
 constexpr float kWidth = 320;
@@ -72,22 +73,9 @@ bool SortActor::initWithPicture(int picture, const engine::Vec2& position) {
 }
 
 engine::Scene* MiniGameSortingScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    MiniGameSortingScene* layer = create();
-    MiniGameCommomBgLayer* display = MiniGameCommomBgLayer::creatUILayer(true, 45);
-    if (!scene || !layer || !display) {
-        ENGINE_WARN("MiniGameSortingScene: the game cannot be built");
-        return nullptr;
-    }
-    if (MiniGameBgLayer* bg =
-            MiniGameBgLayer::layerWithFile(MiniGameUtil::getSortingPath("bj.png")))
-        scene->addChild(bg, -2);
-    scene->addChild(display, 3);
-    scene->addChild(layer);
-    display->getScoreAndTimer(45, 0);
-    layer->setDisplay(display);
-    layer->initCountDownLayer();
-    return scene;
+    return assembleGameScene<MiniGameSortingScene>({"MiniGameSortingScene",
+                                                    MiniGameUtil::getSortingPath("bj.png"), -2, 0,
+                                                    true, 45, 45, MiniGameOpening::CountDown});
 }
 
 MiniGameSortingScene* MiniGameSortingScene::create() {
@@ -129,15 +117,6 @@ bool MiniGameSortingScene::init() {
     scheduleUpdate();
     setTouchEnabled(true);
     return true;
-}
-
-void MiniGameSortingScene::initCountDownLayer() {
-    engine::Node* parent = getParent();
-    if (!parent) return;
-    if (engine::Node* countDown = MiniGameCountDownLayer::scene(this)) {
-        parent->addChild(countDown, kOverlayZ);
-        paused_ = kWaiting;
-    }
 }
 
 void MiniGameSortingScene::goStart() {

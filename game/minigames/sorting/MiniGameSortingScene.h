@@ -55,8 +55,6 @@ public:
     bool init() override;
     const char* className() const override { return "MiniGameSortingScene"; }
 
-    // Adds the count-down to the scene and waits for it.
-    void initCountDownLayer();
     void goStart() override;
     void ToResult() override;
     void update(float dt) override;

@@ -18,6 +18,7 @@
 #include "minigames/MiniGameGameOver.h"
 #include "minigames/MiniGameGlobals.h"
 #include "minigames/MiniGameResult.h"
+#include "minigames/MiniGameSceneKit.h"
 
 int MiniGameWhackBooLayer::score = 0;
 
@@ -35,25 +36,9 @@ int randomBelow(int range) {
 }  // namespace
 
 engine::Scene* MiniGameWhackBooLayer::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    MiniGameWhackBooLayer* layer = create();
-    MiniGameCommomBgLayer* display = MiniGameCommomBgLayer::creatUILayer(true, 60);
-    if (!scene || !layer || !display) {
-        ENGINE_WARN("MiniGameWhackBooLayer: the game cannot be built");
-        return nullptr;
-    }
-    if (MiniGameBgLayer* bg =
-            MiniGameBgLayer::layerWithFile(MiniGameUtil::getWhackBooPath("bj.png")))
-        scene->addChild(bg, 0);
-    scene->addChild(layer, 4);
-    scene->addChild(display, 3);
-    display->getScoreAndTimer(45, 0);
-    layer->setDisplay(display);
-    if (engine::Node* countDown = MiniGameCountDownLayer::scene(layer)) {
-        scene->addChild(countDown, kOverlayZ);
-        layer->setPaused(kWaiting);
-    }
-    return scene;
+    return assembleGameScene<MiniGameWhackBooLayer>({"MiniGameWhackBooLayer",
+                                                     MiniGameUtil::getWhackBooPath("bj.png"), 0, 4,
+                                                     true, 60, 45, MiniGameOpening::CountDown});
 }
 
 MiniGameWhackBooLayer* MiniGameWhackBooLayer::create() {

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/GameApplication.h"
 #include "app/GameConstants.h"
 #include "app/GameKeys.h"
 #include "app/GameSharedService.h"
@@ -18,6 +17,7 @@
 #include "flow/MLV_StartScene.h"
 #include "flow/ZRKipzoSprite.h"
 #include "game/support/GameFixture.h"
+#include "main/GameApplication.h"
 
 using namespace engine;
 

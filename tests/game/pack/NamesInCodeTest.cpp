@@ -1,6 +1,7 @@
 // Every resource name the game's code spells out is a file of the pack, and every screen that
 // exists so far plays without a missing resource.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,13 +10,11 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "app/SceneRoutes.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
-#include "flow/MLV_LevelScenes.h"
 #include "flow/MLV_SelectLevelScene.h"
 #include "flow/MLV_StartScene.h"
 #include "game/support/GameFixture.h"
@@ -78,9 +77,9 @@ TEST_F(GameTest, EveryScreenSoFarPlaysWithoutAMissingResource) {
     harness->advanceSeconds(3);  // the car drives and the intro opens
     look("screens-map");
     for (int level = 1; level <= 5; ++level) {
-        LevelSceneFactory factory = levelSceneFactory(level);
-        if (!factory) continue;
-        d.replaceScene(factory());
+        engine::Scene* scene = routes::levelScene(level);
+        if (!scene) continue;
+        d.replaceScene(scene);
         harness->advanceSeconds(3);
         look("screens-level" + std::to_string(level));
     }

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "HostServices.h"
-#include "JniHostServices.h"
-#include "PNServices.h"
+#include "app/HostServices.h"
+#include "app/JniHostServices.h"
+#include "app/PNServices.h"
 #include "engine/core/JavaVm.h"
 
 extern "C" {
@@ -17,8 +17,8 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 }
 
 // Only hands the outcome to the main thread; the store changes there.
-JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_PubShareService_pictureDidSave(JNIEnv*, jclass,
-                                                                                    jint success) {
+JNIEXPORT void JNICALL
+Java_com_vastra_tovanu_template_PubShareService_pictureDidSave(JNIEnv*, jclass, jint success) {
     PNSharers::pictureDidSave(success);
 }
 
@@ -27,9 +27,9 @@ JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_PubShareService_pictureDi
 // The engine's entry points for a JVM host's GL surface and input.
 #include <string>
 
+#include "GameApplication.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/stage/Application.h"
-#include "GameApplication.h"
 #include "engine/stage/Director.h"
 
 namespace {
@@ -63,8 +63,8 @@ JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeSetPat
 // The host's GL surface is ready (again): the first call starts the game, a later one reloads
 // the graphics after a lost context.
 JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeInit(JNIEnv*, jclass,
-                                                                              jint width,
-                                                                              jint height) {
+                                                                               jint width,
+                                                                               jint height) {
     gameNativeInit(width, height);
 }
 
@@ -77,7 +77,8 @@ JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeOnPaus
         app->applicationDidEnterBackground();
 }
 
-JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeOnResume(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeOnResume(JNIEnv*,
+                                                                                   jclass) {
     if (engine::Application* app = engine::Application::sharedApplication())
         app->applicationWillEnterForeground();
 }
@@ -103,8 +104,8 @@ JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeTouche
 }
 
 // Android key codes: 4 back, 82 menu. True when the key was taken.
-JNIEXPORT jboolean JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeKeyDown(JNIEnv*, jclass,
-                                                                                     jint keyCode) {
+JNIEXPORT jboolean JNICALL
+Java_com_vastra_tovanu_template_GameRenderer_nativeKeyDown(JNIEnv*, jclass, jint keyCode) {
     if (keyCode == 4) {
         engine::Director::instance().queueBackKey();
         return JNI_TRUE;

@@ -1,6 +1,4 @@
 #include "GameSharedService.h"
-#include "MiniGamePropInfo.h"
-#include "MiniGameSharedService.h"
 
 GameSharedService* GameSharedService::getGameInstance() {
     static GameSharedService* instance = new GameSharedService();
@@ -20,11 +18,4 @@ engine::Node* GameSharedService::getFigerWithIndex(int index) const {
 void GameSharedService::setFirgerWithinDex(int index, engine::Node* node) {
     if (index < 0 || index >= kFigureSlots) return;
     figures_[index].reset(node);  // retains the new node before releasing the old one
-}
-
-MiniGamePropInfo* MiniGamePropInfo::create() { return engine::createAutoreleased<MiniGamePropInfo>(); }
-
-MiniGameSharedService* MiniGameSharedService::getGameInstance() {
-    static MiniGameSharedService* instance = new MiniGameSharedService();
-    return instance;
 }

@@ -2,21 +2,21 @@
 
 #include <memory>
 
-#include "GameConstants.h"
-#include "GameSharedService.h"
-#include "MiniGameSharedService.h"
+#include "app/GameConstants.h"
+#include "app/GameSharedService.h"
+#include "app/MiniGameSharedService.h"
+#include "app/SceneRoutes.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/stage/Director.h"
 #include "engine/stage/GraphicsReload.h"
-#include "flow/MLV_StartScene.h"
 
 namespace {
 // The effects preloaded at launch, in this order.
 constexpr const char* kEffects[] = {
-    "sub_button.wav", "main_button.wav", "penwu.mp3",  "drill.mp3",   "flush.wav",  "shuaya.mp3",
-    "chuifeng.mp3",   "jianzi.mp3",      "cheer.mp3",  "shower.mp3",  "tuizi.mp3",
+    "sub_button.wav", "main_button.wav", "penwu.mp3", "drill.mp3",  "flush.wav", "shuaya.mp3",
+    "chuifeng.mp3",   "jianzi.mp3",      "cheer.mp3", "shower.mp3", "tuizi.mp3",
 };
 constexpr const char* kMusic = "game.mp3";
 constexpr float kMusicVolume = 0.8f;
@@ -41,7 +41,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     GameSharedService::getGameInstance()->musicOn = true;
     audio.setBackgroundMusicVolume(kMusicVolume);
 
-    engine::Scene* start = MLV_StartScene::scene();
+    engine::Scene* start = routes::startScene();
     if (!start) {
         ENGINE_ERROR("the start scene could not be built");
         return false;
@@ -71,7 +71,9 @@ void gameNativeInit(int width, int height) {
     engine::reloadGraphicsAfterContextLoss();
 }
 
-bool gameStarted() { return g_app != nullptr; }
+bool gameStarted() {
+    return g_app != nullptr;
+}
 
 void gameResetForNewProcess() {
     g_app.reset();

@@ -1,0 +1,5 @@
+#include "MiniGamePropInfo.h"
+
+MiniGamePropInfo* MiniGamePropInfo::create() {
+    return engine::createAutoreleased<MiniGamePropInfo>();
+}

@@ -1,0 +1,6 @@
+#include "MiniGameSharedService.h"
+
+MiniGameSharedService* MiniGameSharedService::getGameInstance() {
+    static MiniGameSharedService* instance = new MiniGameSharedService();
+    return instance;
+}

@@ -1,0 +1,42 @@
+#include "MiniGameSceneKit.h"
+
+#include "MiniGameBgLayer.h"
+#include "MiniGameCountDownLayer.h"
+#include "MiniGameTapLayer.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Layer.h"
+
+engine::Scene* assembleGameScene(const MiniGameSceneSpec& spec, engine::Layer* game,
+                                 MiniGameCommomBgLayer* display) {
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene || !game || !display) {
+        ENGINE_WARN("%s: the game cannot be built", spec.name);
+        return nullptr;
+    }
+    if (!spec.background.empty())
+        if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(spec.background))
+            scene->addChild(bg, spec.backgroundZ);
+    scene->addChild(display, kMiniGameDisplayZ);
+    scene->addChild(game, spec.gameZ);
+    return scene;
+}
+
+bool addCountDown(engine::Node* scene, MiniGameCountDownFinishedDelegate* delegate) {
+    engine::Node* countDown = scene ? MiniGameCountDownLayer::scene(delegate) : nullptr;
+    if (!countDown) {
+        ENGINE_WARN("MiniGame: no count-down; the play starts now");
+        return false;
+    }
+    scene->addChild(countDown, kMiniGameOverlayZ);
+    return true;
+}
+
+bool addTapToStart(engine::Node* scene, MiniGameTapLayerFinishedDelegate* delegate) {
+    engine::Node* tap = scene ? MiniGameTapLayer::scene(delegate) : nullptr;
+    if (!tap) {
+        ENGINE_WARN("MiniGame: no tap-to-start screen; the play starts now");
+        return false;
+    }
+    scene->addChild(tap, kMiniGameOverlayZ);
+    return true;
+}
