@@ -26,10 +26,12 @@ Texture* TextureCache::addImage(const std::string& file) {
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second.get();
     // The one lookup of the name; everything below takes the full path.
+    // A full path is taken as it is (a loader that resolved it passes it on); a file missing
+    // there is reported by the read.
     FileUtils& files = FileUtils::instance();
-    std::string path = files.fullPathForFilename(file);
+    std::string path = file[0] == '/' ? file : files.fullPathForFilename(file);
     if (path.empty()) {
-        logMissingResource("picture", file, file[0] == '/' ? "" : files.searchDescription());
+        logMissingResource("picture", file, files.searchDescription());
         return nullptr;
     }
     it = textures_.find(path);
