@@ -62,6 +62,14 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return "";
 }
 
+std::string FileUtils::resolve(const char* kind, const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty())
+        logMissingResource(kind, name.empty() ? "(empty name)" : name,
+                           !name.empty() && name[0] == '/' ? "" : searchDescription());
+    return path;
+}
+
 std::string FileUtils::searchDescription() const {
     if (searchPaths_.empty()) return "no resource folders set";
     std::string out = "looked in ";
@@ -101,12 +109,8 @@ std::string FileUtils::fullPathInsidePackage(const std::string& relativeName) co
 bool FileUtils::getFileData(const std::string& nameOrPath, std::vector<uint8_t>& out,
                             const char* kind) const {
     out.clear();
-    std::string path = fullPathForFilename(nameOrPath);
-    if (path.empty()) {
-        logMissingResource(kind, nameOrPath,
-                           !nameOrPath.empty() && nameOrPath[0] == '/' ? "" : searchDescription());
-        return false;
-    }
+    std::string path = resolve(kind, nameOrPath);
+    if (path.empty()) return false;
     std::string error;
     if (!readFile(path, out, error)) {
         logUnusableResource(kind, nameOrPath, path, error);

@@ -25,6 +25,10 @@ public:
     std::string fullPathForFilename(const std::string& name) const;
     // "looked in A, B": the folders a missing name was looked for in, for its log line.
     std::string searchDescription() const;
+    // The one lookup a loader makes for a resource of `kind` ("picture", "sound"...): its full
+    // path, or empty after the one line (counted) that says it is missing and where it was
+    // looked for. Every loader reports a missing resource through here.
+    std::string resolve(const char* kind, const std::string& name) const;
     bool isFileExist(const std::string& path) const;
 
     // Like fullPathForFilename but refuses names that could leave the resource folders

@@ -38,10 +38,8 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 bool AudioEngine::resolve(const char* op, const std::string& name, bool loop,
                           SoundFile& out) const {
     out.name = name;
-    FileUtils& files = FileUtils::instance();
-    out.path = files.fullPathForFilename(name);
+    out.path = FileUtils::instance().resolve("sound", name);
     if (!out.path.empty()) return true;
-    logMissingResource("sound", name, name[0] == '/' ? "" : files.searchDescription());
     live()->fileMissing(op, name, loop);
     return false;
 }

@@ -114,13 +114,8 @@ ParticleSystem* ParticleSystem::createWithDictionary(const PlistValue& dict,
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
-    FileUtils& files = FileUtils::instance();
-    std::string path = files.fullPathForFilename(plistFile);
-    if (path.empty()) {
-        logMissingResource("particle description", plistFile,
-                           plistFile[0] == '/' ? "" : files.searchDescription());
-        return false;
-    }
+    std::string path = FileUtils::instance().resolve("particle description", plistFile);
+    if (path.empty()) return false;
     PlistValue dict;
     if (!PropertyList::loadAtPath(path, plistFile, dict)) return false;  // logged
     if (!dict.isDict()) {

@@ -337,13 +337,8 @@ Image* Image::createWithFileData(const uint8_t* data, size_t size) {
 }
 
 Image* Image::createWithFile(const std::string& nameOrPath) {
-    FileUtils& files = FileUtils::instance();
-    std::string path = files.fullPathForFilename(nameOrPath);
-    if (path.empty()) {
-        logMissingResource("picture", nameOrPath.empty() ? "(empty name)" : nameOrPath,
-                           nameOrPath[0] == '/' ? "" : files.searchDescription());
-        return nullptr;
-    }
+    std::string path = FileUtils::instance().resolve("picture", nameOrPath);
+    if (path.empty()) return nullptr;
     return createWithFileAtPath(path, nameOrPath);
 }
 

@@ -61,13 +61,8 @@ Texture* Texture::createWithImage(Image* image) {
 }
 
 Texture* Texture::createWithFile(const std::string& nameOrPath) {
-    FileUtils& files = FileUtils::instance();
-    std::string path = files.fullPathForFilename(nameOrPath);
-    if (path.empty()) {
-        logMissingResource("picture", nameOrPath.empty() ? "(empty name)" : nameOrPath,
-                           nameOrPath[0] == '/' ? "" : files.searchDescription());
-        return nullptr;
-    }
+    std::string path = FileUtils::instance().resolve("picture", nameOrPath);
+    if (path.empty()) return nullptr;
     return createWithFileAtPath(path, nameOrPath);
 }
 

@@ -221,12 +221,8 @@ bool SpriteFrameCache::addSpriteFramesWithData(const uint8_t* bytes, size_t size
 
 bool SpriteFrameCache::loadList(const std::string& plist, const std::string* textureFile) {
     FileUtils& files = FileUtils::instance();
-    std::string path = files.fullPathForFilename(plist);
-    if (path.empty()) {
-        logMissingResource("sprite-frame list", plist,
-                           plist[0] == '/' ? "" : files.searchDescription());
-        return false;
-    }
+    std::string path = files.resolve("sprite-frame list", plist);
+    if (path.empty()) return false;
     std::vector<uint8_t> data;
     std::string error;
     if (!files.readFile(path, data, error)) {
