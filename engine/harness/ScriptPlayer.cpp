@@ -98,8 +98,10 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
         }
         harness_.drag(path);
     } else if (cmd == "back") {
+        if (!spend(1)) return fail("too many frames");
         harness_.pressBack();
     } else if (cmd == "menu") {
+        if (!spend(1)) return fail("too many frames");
         harness_.pressMenu();
     } else if (cmd == "tilt") {
         double tx, ty, tz = -1;

@@ -105,5 +105,10 @@ TEST(ScriptPlayerTest, RefusesNumbersOutOfRange) {
     player.setMaxFrames(10);
     EXPECT_FALSE(player.play("frames 6\nseconds 0.1\n"));
     EXPECT_NE(player.error().find("line 2"), std::string::npos) << player.error();
+    // Keys take a frame each, and count too.
+    ScriptPlayer keys(harness, harness.writableDir());
+    keys.setMaxFrames(3);
+    EXPECT_FALSE(keys.play("back\nmenu\nback\nback\n"));
+    EXPECT_NE(keys.error().find("line 4"), std::string::npos) << keys.error();
     EXPECT_TRUE(ScriptPlayer(harness, "").play("seconds 0.5\ntap 1e5 -1e5\n"));
 }
