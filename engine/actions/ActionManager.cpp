@@ -22,8 +22,9 @@ Action* firstStepped(Action* action) {
 }  // namespace
 
 ActionManager& ActionManager::instance() {
-    static ActionManager manager;
-    return manager;
+    // Never destroyed: nodes reach it from their destructors, also while the process exits.
+    static ActionManager* manager = new ActionManager();
+    return *manager;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {

@@ -31,8 +31,19 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     // A backend that could not open still takes every call and stays silent.
     backend_->open();
     open_ = true;
-    backend_->setMusicVolume(musicVolume_);
-    backend_->setEffectsVolume(effectsVolume_);
+    backend_->setMusicVolume(heardMusicVolume());
+    backend_->setEffectsVolume(heardEffectsVolume());
+}
+
+void AudioEngine::setMasterMute(bool muted) {
+    muted_ = muted;
+    if (!live()) return;
+    if (muted) {
+        live()->stopMusic();
+        live()->stopAllEffects();
+    }
+    live()->setMusicVolume(heardMusicVolume());
+    live()->setEffectsVolume(heardEffectsVolume());
 }
 
 bool AudioEngine::resolve(const char* op, const std::string& name, bool loop,
@@ -53,7 +64,7 @@ void AudioEngine::preloadBackgroundMusic(const std::string& file) {
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     if (!live()) return;
     SoundFile sound;
-    if (resolve("playMusic", file, loop, sound)) live()->playMusic(sound, loop);
+    if (resolve("playMusic", file, loop, sound) && !muted_) live()->playMusic(sound, loop);
 }
 
 void AudioEngine::stopBackgroundMusic() {
@@ -75,7 +86,7 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     if (!validVolume(volume, "music")) return;
     musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (live()) live()->setMusicVolume(musicVolume_);
+    if (live()) live()->setMusicVolume(heardMusicVolume());
 }
 
 void AudioEngine::preloadEffect(const std::string& file) {
@@ -93,7 +104,7 @@ void AudioEngine::unloadEffect(const std::string& file) {
 unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     if (!live()) return 0;
     SoundFile sound;
-    if (!resolve("playEffect", file, loop, sound)) return 0;
+    if (!resolve("playEffect", file, loop, sound) || muted_) return 0;
     return live()->playEffect(sound, loop);
 }
 
@@ -124,7 +135,7 @@ void AudioEngine::resumeAllEffects() {
 void AudioEngine::setEffectsVolume(float volume) {
     if (!validVolume(volume, "effects")) return;
     effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (live()) live()->setEffectsVolume(effectsVolume_);
+    if (live()) live()->setEffectsVolume(heardEffectsVolume());
 }
 
 void AudioEngine::end() {

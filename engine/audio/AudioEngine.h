@@ -11,7 +11,7 @@ namespace engine {
 // FileUtils; a missing file logs one line and gives 0 (or does nothing). Without a backend, or
 // after end(), every call is silent. Main thread only.
 class AudioEngine {
-  public:
+public:
     static AudioEngine& instance();
 
     // Replaces (and closes) the old backend, opens the new one and hands it the current
@@ -45,11 +45,17 @@ class AudioEngine {
     void setEffectsVolume(float volume);
     float effectsVolume() const { return effectsVolume_; }
 
+    // The player's mute, above the game: while on, nothing plays and the backend's volumes
+    // stay 0 whatever the game sets (its own volume values are kept and read back as set).
+    // Turning it on stops what plays.
+    void setMasterMute(bool muted);
+    bool isMasterMuted() const { return muted_; }
+
     // Stops everything and frees every sound (process exit). The backend object stays for
     // inspection but hears nothing more until setBackend.
     void end();
 
-  private:
+private:
     AudioEngine() = default;
     AudioBackend* live() const { return open_ ? backend_.get() : nullptr; }
     // Finds the file of a sound; when it is missing, logs it, tells the backend, gives false.
@@ -57,6 +63,9 @@ class AudioEngine {
 
     std::unique_ptr<AudioBackend> backend_;
     bool open_ = false;
+    bool muted_ = false;
+    float heardMusicVolume() const { return muted_ ? 0.0f : musicVolume_; }
+    float heardEffectsVolume() const { return muted_ ? 0.0f : effectsVolume_; }
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
 };

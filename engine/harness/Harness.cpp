@@ -122,14 +122,18 @@ void Harness::runScene(Scene* scene) {
 
 void Harness::advanceFrames(int frames) {
     Director& d = Director::instance();
+    bool view = d.hasView();
+    if (!options_.drawEveryFrame) d.setViewReady(false);
     for (int i = 0; i < frames; ++i) {
         d.drawFrame();
+        if (!options_.drawEveryFrame) continue;
         // A window's swap makes the driver finish its frames; the harness has none, and a
         // software driver left alone queues frames until the process holds gigabytes. Every
         // eighth frame keeps memory flat without serialising each frame (a readback finishes
         // the frame it reads anyway).
         if ((d.frameCount() & 7) == 0) Renderer::instance().finishFrame();
     }
+    d.setViewReady(view);
     if (frames > 0) frameDirty_ = true;
 }
 
@@ -344,6 +348,13 @@ uint32_t Harness::pixelAt(Vec2 design) {
     if (x < 0 || y < 0 || x >= image->width() || y >= image->height()) return 0;
     const uint8_t* p = image->data() + (static_cast<size_t>(y) * image->width() + x) * 4;
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+std::vector<LayoutCheck::Problem> Harness::checkLayout() {
+    capture();  // the check reads the opacities the drawing passed down
+    Size win = Director::instance().winSize();
+    LayoutCheck check(Rect(0, 0, win.width, win.height));
+    return check.check(runningScene());
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
+#include "engine/harness/LayoutCheck.h"
 #include "engine/platform/headless/HeadlessSurface.h"
 
 namespace engine {
@@ -32,6 +33,10 @@ public:
         // empty the harness sets up the design resolution itself (engine tests).
         std::function<void(int width, int height)> nativeInit;
         bool keepWritableDir = false;
+        // False: frames run their input, actions and timers without drawing, and a frame is
+        // drawn only when it is read back (capture, screenshot, pixelAt). Long scripted plays
+        // that only look at some frames run several times faster.
+        bool drawEveryFrame = true;
     };
 
     Harness();
@@ -94,6 +99,9 @@ public:
     bool screenshot(const std::string& path);
     // Colour of the window pixel under a design point in the last frame (r, g, b, a).
     uint32_t pixelAt(Vec2 design);
+    // The layout check over the running scene on the whole design area, as the current frame
+    // draws it (drawn first when it was not).
+    std::vector<LayoutCheck::Problem> checkLayout();
 
 private:
     Options options_;

@@ -7,6 +7,8 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/harness/Harness.h"
+#include "engine/scene/Node.h"
+#include "engine/store/UserDefaults.h"
 
 namespace engine {
 
@@ -127,7 +129,51 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
         std::string path = outputDir_ + name + ".png";
         if (!outputDir_.empty()) FileUtils::makeDirectories(outputDir_);
         if (!harness_.screenshot(path)) return fail("could not write " + path);
+        std::string caption;
+        std::getline(in >> std::ws, caption);
         screenshots_.push_back(path);
+        captions_.push_back(caption);
+        if (screenshotObserver_) screenshotObserver_(name);
+    } else if (cmd == "tap-picture" || cmd == "expect-picture" || cmd == "drag-picture") {
+        std::string file;
+        if (!(in >> file)) return fail("expected a picture name");
+        size_t index = 0;
+        float tx = 0, ty = 0;
+        int steps = 10;
+        if (cmd == "tap-picture") in >> index;
+        if (cmd == "drag-picture") {
+            if (!(in >> tx >> ty)) return fail("expected FILE X Y [STEPS]");
+            if (in >> steps && steps < 1) return fail("expected at least one step");
+        }
+        if (cmd == "drag-picture" && (!point(tx) || !point(ty)))
+            return fail("expected FILE X Y [STEPS]");
+        double frames = cmd == "tap-picture" ? 2 : cmd == "drag-picture" ? steps + 2.0 : 0;
+        std::vector<Node*> shown;
+        for (Node* n : harness_.findAllByTexture(file))
+            if (n->isVisibleInTree()) shown.push_back(n);
+        if (index >= shown.size())
+            return fail(shown.empty() ? "no visible " + file
+                                      : "only " + std::to_string(shown.size()) + " visible");
+        if (!spend(frames)) return fail("too many frames");
+        if (cmd == "tap-picture") harness_.tapNode(shown[index]);
+        if (cmd == "drag-picture") harness_.dragNodeTo(shown[index], {tx, ty}, steps);
+    } else if (cmd == "expect-class") {
+        std::string name;
+        if (!(in >> name)) return fail("expected a class name");
+        if (!harness_.findByClass(name)) return fail("no " + name + " on screen");
+    } else if (cmd == "store-bool" || cmd == "store-int") {
+        std::string key;
+        int value;
+        if (!(in >> key >> value)) return fail("expected KEY VALUE");
+        UserDefaults& store = UserDefaults::instance();
+        if (cmd == "store-bool") store.setBoolForKey(key, value != 0);
+        if (cmd == "store-int") store.setIntegerForKey(key, value);
+        if (!store.flush()) return fail("the store did not take " + key);
+    } else if (auto custom = steps_.find(cmd); custom != steps_.end()) {
+        std::string arguments;
+        std::getline(in >> std::ws, arguments);
+        std::string why = custom->second(arguments);
+        if (!why.empty()) return fail(why);
     } else {
         return fail("unknown step");
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,18 +12,36 @@ class Harness;
 // Plays a small text script on a harness, one step per line:
 //   frames N | seconds T | tap X Y | down X Y [ID] | move X Y [ID] | up X Y [ID]
 //   drag X1 Y1 X2 Y2 FRAMES | back | menu | tilt X Y Z | background | foreground
-//   lose-context | screenshot NAME | # comment
-// Coordinates are design points. Screenshots go to the output folder as NAME.png. Numbers out
-// of range (coordinates beyond +-1e6, non-finite values, more frames than the script's budget)
-// are script errors with their line.
+//   lose-context | screenshot NAME [CAPTION...] | # comment
+// Steps that find what is on screen, so a script reads like the play and fails when a screen
+// is not reached:
+//   tap-picture FILE [N]          tap the Nth (from 0) visible node showing that picture
+//   drag-picture FILE X Y [STEPS] drag the first visible node showing it to a point
+//   expect-picture FILE           fail unless a visible node shows that picture
+//   expect-class NAME             fail unless a node of that class is on screen
+//   store-bool KEY 0|1 | store-int KEY N   set a stored key (progress) and flush it
+// Coordinates are design points. Screenshots go to the output folder as NAME.png; the rest of
+// the line is its caption. Numbers out of range (coordinates beyond +-1e6, non-finite values,
+// more frames than the script's budget) are script errors with their line.
 class ScriptPlayer {
 public:
     ScriptPlayer(Harness& harness, std::string outputDir);
     // False (with the line and reason in error()) on the first bad line; nothing after it runs.
     bool playFile(const std::string& path);
+    // A step of the host's own (a name not used above): gets the rest of the line, returns ""
+    // when it went well, else the reason it failed.
+    using Step = std::function<std::string(const std::string& arguments)>;
+    void addStep(const std::string& name, Step step) { steps_[name] = std::move(step); }
     bool play(const std::string& script);
+    // Called after each screenshot step with its name, the frame it shows still current (a
+    // layout check over every screen of a tour, say).
+    void setScreenshotObserver(std::function<void(const std::string& name)> observer) {
+        screenshotObserver_ = std::move(observer);
+    }
     const std::string& error() const { return error_; }
     const std::vector<std::string>& screenshots() const { return screenshots_; }
+    // One caption per screenshot, in the same order ("" when the line gave none).
+    const std::vector<std::string>& captions() const { return captions_; }
     // Frames a script may run in all; the default is ten hours of play.
     void setMaxFrames(long frames) { maxFrames_ = frames; }
 
@@ -32,6 +52,9 @@ private:
     std::string outputDir_;
     std::string error_;
     std::vector<std::string> screenshots_;
+    std::vector<std::string> captions_;
+    std::map<std::string, Step> steps_;
+    std::function<void(const std::string& name)> screenshotObserver_;
     long maxFrames_ = 10L * 3600 * 60;
     long framesPlayed_ = 0;
     bool step(const std::string& line, int lineNumber);

@@ -8,8 +8,9 @@
 namespace engine {
 
 Accelerometer& Accelerometer::instance() {
-    static Accelerometer accelerometer;
-    return accelerometer;
+    // Never destroyed: nodes reach it from their destructors, also while the process exits.
+    static Accelerometer* accelerometer = new Accelerometer();
+    return *accelerometer;
 }
 
 void Accelerometer::addDelegate(AccelerometerDelegate* d) {

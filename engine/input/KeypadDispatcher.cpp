@@ -7,8 +7,9 @@
 namespace engine {
 
 KeypadDispatcher& KeypadDispatcher::instance() {
-    static KeypadDispatcher dispatcher;
-    return dispatcher;
+    // Never destroyed: nodes reach it from their destructors, also while the process exits.
+    static KeypadDispatcher* dispatcher = new KeypadDispatcher();
+    return *dispatcher;
 }
 
 void KeypadDispatcher::addDelegate(KeypadDelegate* d) {

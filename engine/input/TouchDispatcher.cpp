@@ -7,8 +7,9 @@
 namespace engine {
 
 TouchDispatcher& TouchDispatcher::instance() {
-    static TouchDispatcher dispatcher;
-    return dispatcher;
+    // Never destroyed: nodes reach it from their destructors, also while the process exits.
+    static TouchDispatcher* dispatcher = new TouchDispatcher();
+    return *dispatcher;
 }
 
 void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* d, int priority,

@@ -100,6 +100,11 @@ public:
     void setUserData(void* data) { userData_ = data; }
     // Name of the concrete class, for finding nodes in tests and tools.
     virtual const char* className() const { return "Node"; }
+    // What a layout check makes of this node: something a finger uses, or text a child reads.
+    // Engine widgets answer for themselves; a game class overrides this or marks a node.
+    enum class LayoutRole { None, TouchTarget, Text };
+    virtual LayoutRole layoutRole() const { return layoutRole_; }
+    void setLayoutRole(LayoutRole role) { layoutRole_ = role; }
 
     // Lifecycle: called on this node and then on its children.
     virtual void onEnter();
@@ -185,6 +190,7 @@ protected:
     int zOrder_ = 0;
     int tag_ = kInvalidTag;
     void* userData_ = nullptr;
+    LayoutRole layoutRole_ = LayoutRole::None;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;  // retained; kept sorted by z, then insertion order
     uint64_t orderOfArrival_ = 0;

@@ -5,8 +5,9 @@
 namespace engine {
 
 Scheduler& Scheduler::instance() {
-    static Scheduler scheduler;
-    return scheduler;
+    // Never destroyed: nodes reach it from their destructors, also while the process exits.
+    static Scheduler* scheduler = new Scheduler();
+    return *scheduler;
 }
 
 void Scheduler::scheduleUpdate(Ref* target, int priority, UpdateFn fn) {

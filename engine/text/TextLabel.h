@@ -26,6 +26,7 @@ public:
                         VerticalTextAlignment verticalAlign);
     ~TextLabel() override;
     const char* className() const override { return "TextLabel"; }
+    LayoutRole layoutRole() const override { return LayoutRole::Text; }
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }

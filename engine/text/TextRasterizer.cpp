@@ -2,10 +2,14 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+#include <linebreak.h>
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <map>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/text/FontLibrary.h"
@@ -47,40 +51,58 @@ std::u32string decodeUtf8(const std::string& s) {
     return out;
 }
 
-struct Glyph {
-    FT_Face face = nullptr;  // the font it came from: kerning pairs only within one font
-    unsigned index = 0;
-    float advance = 0;  // pixels
+// A glyph's coverage, as FreeType renders it.
+struct GlyphImage {
     int left = 0, top = 0;
     int width = 0, rows = 0;
     std::vector<uint8_t> pixels;
 };
 
-class GlyphSet {
-public:
-    GlyphSet(FT_Face face, FT_F26Dot6 size) : face_(face), size_(size) { sized_.push_back(face); }
+// One glyph of shaped text: which font, which glyph, where it sits relative to the pen
+// (pixels), and the character it starts.
+struct ShapedGlyph {
+    FT_Face face = nullptr;
+    unsigned index = 0;
+    size_t cluster = 0;
+    float advance = 0, xOffset = 0, yOffset = 0;
+};
 
-    const Glyph& get(char32_t cp) {
-        auto it = glyphs_.find(cp);
-        if (it != glyphs_.end()) return it->second;
-        Glyph& g = glyphs_[cp];
-        g.face = face_;
-        g.index = FT_Get_Char_Index(face_, cp);
-        if (g.index == 0 && cp >= 0x20) {
-            // Characters the font lacks come from a font that has them, at the same size.
-            FT_Face other = FontLibrary::instance().faceForCharacter(cp);
-            if (other && use(other)) {
-                g.face = other;
-                g.index = FT_Get_Char_Index(other, cp);
-            }
+// Shapes text with HarfBuzz, font by font: each character comes from the requested font, or
+// from an installed font that has it when the requested one lacks it (Japanese in a Latin
+// font). Faces are shared between labels, so each is set to this text's size before use.
+class Shaper {
+public:
+    Shaper(FT_Face face, FT_F26Dot6 size) : primary_(face), size_(size) {}
+    ~Shaper() {
+        for (auto& [face, font] : fonts_) hb_font_destroy(font);
+        if (buffer_) hb_buffer_destroy(buffer_);
+    }
+    Shaper(const Shaper&) = delete;
+    Shaper& operator=(const Shaper&) = delete;
+
+    std::vector<ShapedGlyph> shape(const std::u32string& text) {
+        std::vector<ShapedGlyph> out;
+        size_t i = 0;
+        while (i < text.size()) {
+            FT_Face face = faceFor(text[i]);
+            size_t end = i + 1;
+            while (end < text.size() && faceFor(text[end]) == face) ++end;
+            shapeRun(text, i, end, face, out);
+            i = end;
         }
-        if (FT_Load_Glyph(g.face, g.index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return g;
-        FT_GlyphSlot slot = g.face->glyph;
-        g.advance = static_cast<float>(slot->advance.x) / 64.0f;
-        const FT_Bitmap& bm = slot->bitmap;
+        return out;
+    }
+
+    const GlyphImage& image(FT_Face face, unsigned index) {
+        auto key = std::make_pair(face, index);
+        auto it = images_.find(key);
+        if (it != images_.end()) return it->second;
+        GlyphImage& g = images_[key];
+        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return g;
+        const FT_Bitmap& bm = face->glyph->bitmap;
         if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) return g;
-        g.left = slot->bitmap_left;
-        g.top = slot->bitmap_top;
+        g.left = face->glyph->bitmap_left;
+        g.top = face->glyph->bitmap_top;
         g.width = static_cast<int>(bm.width);
         g.rows = static_cast<int>(bm.rows);
         g.pixels.resize(static_cast<size_t>(g.width) * g.rows);
@@ -90,28 +112,61 @@ public:
         return g;
     }
 
-    float kerning(const Glyph& left, const Glyph& right) const {
-        if (left.face != right.face || !FT_HAS_KERNING(left.face) || !left.index || !right.index)
-            return 0;
-        FT_Vector k{};
-        if (FT_Get_Kerning(left.face, left.index, right.index, FT_KERNING_DEFAULT, &k) != 0)
-            return 0;
-        return static_cast<float>(k.x) / 64.0f;
-    }
-
 private:
-    // Faces are shared between labels, so each is set to this text's size before its first use.
-    bool use(FT_Face face) {
-        if (std::find(sized_.begin(), sized_.end(), face) != sized_.end()) return true;
-        if (FT_Set_Char_Size(face, 0, size_, 72, 72) != 0) return false;
-        sized_.push_back(face);
-        return true;
+    FT_Face faceFor(char32_t c) {
+        if (c < 0x20 || FT_Get_Char_Index(primary_, c) != 0) return primary_;
+        auto known = fallbacks_.find(c);
+        if (known != fallbacks_.end()) return known->second;
+        FT_Face other = FontLibrary::instance().faceForCharacter(c);
+        FT_Face use = other && sized(other) ? other : primary_;
+        fallbacks_[c] = use;
+        return use;
     }
 
-    FT_Face face_;
+    bool sized(FT_Face face) {
+        if (face == primary_ || fonts_.count(face)) return true;
+        return FT_Set_Char_Size(face, 0, size_, 72, 72) == 0 && font(face);
+    }
+
+    hb_font_t* font(FT_Face face) {
+        auto it = fonts_.find(face);
+        if (it != fonts_.end()) return it->second;
+        hb_font_t* f = hb_ft_font_create_referenced(face);
+        fonts_[face] = f;
+        return f;
+    }
+
+    void shapeRun(const std::u32string& text, size_t start, size_t end, FT_Face face,
+                  std::vector<ShapedGlyph>& out) {
+        if (!buffer_) buffer_ = hb_buffer_create();
+        hb_buffer_clear_contents(buffer_);
+        // The whole text goes in as context, so joining and kerning see the run's neighbours.
+        hb_buffer_add_utf32(buffer_, reinterpret_cast<const uint32_t*>(text.data()),
+                            static_cast<int>(text.size()), static_cast<unsigned>(start),
+                            static_cast<int>(end - start));
+        hb_buffer_guess_segment_properties(buffer_);
+        hb_shape(font(face), buffer_, nullptr, 0);
+        unsigned count = 0;
+        hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
+        hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
+        for (unsigned k = 0; k < count; ++k) {
+            ShapedGlyph g;
+            g.face = face;
+            g.index = info[k].codepoint;
+            g.cluster = info[k].cluster;
+            g.advance = static_cast<float>(pos[k].x_advance) / 64.0f;
+            g.xOffset = static_cast<float>(pos[k].x_offset) / 64.0f;
+            g.yOffset = static_cast<float>(pos[k].y_offset) / 64.0f;
+            out.push_back(g);
+        }
+    }
+
+    FT_Face primary_;
     FT_F26Dot6 size_;
-    std::vector<FT_Face> sized_;
-    std::unordered_map<char32_t, Glyph> glyphs_;
+    hb_buffer_t* buffer_ = nullptr;
+    std::map<FT_Face, hb_font_t*> fonts_;
+    std::map<char32_t, FT_Face> fallbacks_;
+    std::map<std::pair<FT_Face, unsigned>, GlyphImage> images_;
 };
 
 // How far a run of text reaches from its pen start: ink may start left of it ('j') and end
@@ -122,78 +177,82 @@ struct Extent {
 };
 
 struct Line {
-    std::u32string text;
+    std::vector<ShapedGlyph> glyphs;
     Extent extent;
 };
 
-Extent measureExtent(GlyphSet& glyphs, const std::u32string& text) {
+Extent measureExtent(Shaper& shaper, const std::vector<ShapedGlyph>& glyphs) {
     Extent e;
     float pen = 0;
-    const Glyph* prev = nullptr;
-    for (char32_t cp : text) {
-        const Glyph& g = glyphs.get(cp);
-        if (prev) pen += glyphs.kerning(*prev, g);
-        if (g.width > 0) {
-            e.left = std::min(e.left, pen + static_cast<float>(g.left));
-            e.right = std::max(e.right, pen + static_cast<float>(g.left + g.width));
+    for (const ShapedGlyph& g : glyphs) {
+        const GlyphImage& img = shaper.image(g.face, g.index);
+        if (img.width > 0) {
+            float x = pen + g.xOffset + static_cast<float>(img.left);
+            e.left = std::min(e.left, x);
+            e.right = std::max(e.right, x + static_cast<float>(img.width));
         }
         pen += g.advance;
-        prev = &g;
     }
     e.right = std::max(e.right, pen);
     return e;
 }
 
-float measure(GlyphSet& glyphs, const std::u32string& text) {
-    return measureExtent(glyphs, text).width();
+Line shapeLine(Shaper& shaper, const std::u32string& text) {
+    Line line;
+    line.glyphs = shaper.shape(text);
+    line.extent = measureExtent(shaper, line.glyphs);
+    return line;
 }
 
-std::u32string trimmedRight(const std::u32string& s) {
-    size_t end = s.find_last_not_of(U' ');
-    return end == std::u32string::npos ? std::u32string() : s.substr(0, end + 1);
+bool isSpace(char32_t c) {
+    return c == U' ' || c == 0x3000 || c == U'\t';
 }
 
-// Greedy word wrap of one paragraph; a word wider than the box breaks between characters.
-void wrapParagraph(GlyphSet& glyphs, const std::u32string& para, float maxWidth,
+// The part of [start, end) without the spaces at its end.
+std::u32string trimmed(const std::u32string& s, size_t start, size_t end) {
+    while (end > start && isSpace(s[end - 1])) --end;
+    return s.substr(start, end - start);
+}
+
+// Greedy wrap of one paragraph at the line-break opportunities of the Unicode line-breaking
+// rules (spaces, after hyphens, between ideographs; never after an opening bracket or before a
+// closing one). A piece wider than the box alone breaks between characters.
+void wrapParagraph(Shaper& shaper, const std::u32string& para, float maxWidth,
                    std::vector<Line>& lines) {
-    if (maxWidth <= 0) {
-        lines.push_back({para, measureExtent(glyphs, para)});
+    if (maxWidth <= 0 || para.empty()) {
+        lines.push_back(shapeLine(shaper, para));
         return;
     }
-    std::u32string current;
-    size_t i = 0;
-    auto flush = [&] {
-        std::u32string t = trimmedRight(current);
-        lines.push_back({t, measureExtent(glyphs, t)});
-        current.clear();
+    std::vector<char> breaks(para.size());
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(para.data()), para.size(), nullptr,
+                         breaks.data());
+    auto fits = [&](size_t start, size_t end) {
+        return shapeLine(shaper, trimmed(para, start, end)).extent.width() <= maxWidth;
     };
-    while (i < para.size()) {
-        size_t wordEnd = para.find(U' ', i);
-        if (wordEnd == std::u32string::npos) wordEnd = para.size();
-        size_t spaceEnd = para.find_first_not_of(U' ', wordEnd);
-        if (spaceEnd == std::u32string::npos) spaceEnd = para.size();
-        std::u32string word = para.substr(i, wordEnd - i);
-        std::u32string candidate = current + word;
-        if (measure(glyphs, candidate) <= maxWidth) {
-            current = candidate + para.substr(wordEnd, spaceEnd - wordEnd);
-        } else if (!trimmedRight(current).empty()) {
-            flush();
-            continue;  // the word starts the next line
-        } else {
-            // The word alone is too wide: as many characters as fit, at least one.
-            size_t n = 1;
-            while (n < word.size() && measure(glyphs, word.substr(0, n + 1)) <= maxWidth) ++n;
-            current = word.substr(0, n);
-            flush();
-            i += n;
-            continue;
+    size_t start = 0;
+    while (start < para.size()) {
+        size_t best = 0;
+        for (size_t end = start + 1; end <= para.size(); ++end) {
+            bool opportunity = end == para.size() || breaks[end - 1] == LINEBREAK_ALLOWBREAK ||
+                               breaks[end - 1] == LINEBREAK_MUSTBREAK;
+            if (!opportunity) continue;
+            if (fits(start, end))
+                best = end;
+            else
+                break;
         }
-        i = spaceEnd;
+        if (best == 0) {
+            // Too wide alone: as many characters as fit, at least one.
+            best = start + 1;
+            while (best < para.size() && fits(start, best + 1)) ++best;
+        }
+        lines.push_back(shapeLine(shaper, trimmed(para, start, best)));
+        start = best;
+        while (start < para.size() && isSpace(para[start])) ++start;
     }
-    if (!current.empty() || lines.empty() || para.empty()) flush();
 }
 
-void blit(const Glyph& g, int x, int y, TextBitmap& out) {
+void blit(const GlyphImage& g, int x, int y, TextBitmap& out) {
     for (int row = 0; row < g.rows; ++row) {
         int ty = y + row;
         if (ty < 0 || ty >= out.height) continue;
@@ -218,7 +277,12 @@ bool rasterizeText(const std::string& text, const TextStyle& style, TextBitmap& 
         ENGINE_ERROR("font \"%s\": cannot use size %.1f", style.fontName.c_str(), pixelSize);
         return false;
     }
-    GlyphSet glyphs(face, size);
+    Shaper shaper(face, size);
+    static const bool breaksReady = [] {
+        init_linebreak();
+        return true;
+    }();
+    (void)breaksReady;
 
     std::vector<Line> lines;
     if (!text.empty()) {
@@ -228,7 +292,7 @@ bool rasterizeText(const std::string& text, const TextStyle& style, TextBitmap& 
         while (true) {
             size_t nl = all.find(U'\n', start);
             std::u32string para = all.substr(start, nl == std::u32string::npos ? nl : nl - start);
-            wrapParagraph(glyphs, para, static_cast<float>(style.boxWidth), lines);
+            wrapParagraph(shaper, para, static_cast<float>(style.boxWidth), lines);
             if (nl == std::u32string::npos) break;
             start = nl + 1;
         }
@@ -259,14 +323,12 @@ bool rasterizeText(const std::string& text, const TextStyle& style, TextBitmap& 
         if (style.align == TextAlignment::Right) x = out.width - w;
         x -= line.extent.left;
         int baseline = top + static_cast<int>(i) * lineHeight + ascender;
-        const Glyph* prev = nullptr;
-        for (char32_t cp : line.text) {
-            const Glyph& g = glyphs.get(cp);
-            if (prev) x += glyphs.kerning(*prev, g);
-            if (g.width > 0)
-                blit(g, static_cast<int>(std::lround(x)) + g.left, baseline - g.top, out);
+        for (const ShapedGlyph& g : line.glyphs) {
+            const GlyphImage& img = shaper.image(g.face, g.index);
+            if (img.width > 0)
+                blit(img, static_cast<int>(std::lround(x + g.xOffset)) + img.left,
+                     baseline - img.top - static_cast<int>(std::lround(g.yOffset)), out);
             x += g.advance;
-            prev = &g;
         }
     }
     return true;

@@ -34,6 +34,9 @@ public:
 
     bool init() override;
     const char* className() const override { return "Control"; }
+    LayoutRole layoutRole() const override {
+        return enabled_ ? LayoutRole::TouchTarget : Node::layoutRole();
+    }
 
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }

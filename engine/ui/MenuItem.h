@@ -23,6 +23,9 @@ public:
     static MenuItem* create(Callback callback);
     bool initWithCallback(Callback callback);
     const char* className() const override { return "MenuItem"; }
+    LayoutRole layoutRole() const override {
+        return enabled_ ? LayoutRole::TouchTarget : Node::layoutRole();
+    }
 
     void setCallback(Callback callback) { callback_ = std::move(callback); }
     // Calls back when enabled. Safe when the callback removes the item, replaces the callback

@@ -36,8 +36,7 @@ engine::Scene* miniGameHub(MiniGamePropInfo* reward);
 // A fresh scene of mini-game 1-9 (the hub's table), or null for an id outside 1-9 or a game
 // not built yet.
 engine::Scene* miniGameScene(int gameId);
-// The drawing studio over the picture the delegate lends, or null while the studio is not
-// built.
+// The drawing studio over the picture the delegate lends, or null when it cannot be built.
 engine::Scene* drawScene(QuilloDraw::DrawSceneDelegate* delegate);
 
 }  // namespace routes

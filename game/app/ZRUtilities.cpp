@@ -27,12 +27,15 @@ engine::Size kMiniGameSizeDevice(320, 480);
 
 namespace {
 // Anchor at the lower-left corner, fit scale, then the position for the chosen side.
-void fit(Node* layer, const Size& ref, float xFactor, bool top) {
+void fit(Node* layer, const Size& ref, float xFactor, bool top,
+         ZRUtilities::Fit how = ZRUtilities::Fit::Frame) {
     if (!layer) return;
     Size win = Director::instance().winSize();
     float s = ZRUtilities::calculateFitScaleTimes(ref);
     layer->setAnchorPoint(Vec2(0, 0));
     layer->setScale(s);
+    // A landscape or square window leaves room beside the frame: the frame is centred there.
+    if (win.width >= win.height && how == ZRUtilities::Fit::Frame) xFactor = 0.5f;
     float x = (win.width - s * ref.width) * xFactor;
     float y = top ? win.height - s * ref.height : 0;
     layer->setPosition(x, y);
@@ -55,6 +58,18 @@ void ZRUtilities::scaleLayerToLeftbottom(Node* layer, const Size& ref) { fit(lay
 void ZRUtilities::scaleLayerToRightbottom(Node* layer, const Size& ref) { fit(layer, ref, 1, false); }
 void ZRUtilities::scaleLayerToLeftTop(Node* layer, const Size& ref) { fit(layer, ref, 0, true); }
 void ZRUtilities::scaleLayerToRightTop(Node* layer, const Size& ref) { fit(layer, ref, 1, true); }
+void ZRUtilities::scaleLayerToLeftbottom(Node* layer, const Size& ref, Fit how) {
+    fit(layer, ref, 0, false, how);
+}
+void ZRUtilities::scaleLayerToRightbottom(Node* layer, const Size& ref, Fit how) {
+    fit(layer, ref, 1, false, how);
+}
+void ZRUtilities::scaleLayerToLeftTop(Node* layer, const Size& ref, Fit how) {
+    fit(layer, ref, 0, true, how);
+}
+void ZRUtilities::scaleLayerToRightTop(Node* layer, const Size& ref, Fit how) {
+    fit(layer, ref, 1, true, how);
+}
 void ZRUtilities::scaleLayerToMiddleTop(Node* layer, const Size& ref) { fit(layer, ref, 0.5f, true); }
 void ZRUtilities::scaleLayerToMiddleBottom(Node* layer, const Size& ref) {
     fit(layer, ref, 0.5f, false);

@@ -17,11 +17,19 @@ class ZRUtilities {
 public:
     static float calculateFitScaleTimes(const engine::Size& ref);
     static float calculateFillScaleTimes(const engine::Size& ref);
-    // Anchor (0, 0), scale by the fit scale, and pin the ref-sized content to a side.
+    // Anchor (0, 0), scale by the fit scale, and pin the ref-sized content to a side. On a
+    // landscape or square window the frame is centred across the window instead, so a screen
+    // reads as one piece; a layer that holds only what belongs in a window corner (a home or
+    // back button) passes Fit::Corner and stays pinned there.
+    enum class Fit { Frame, Corner };
     static void scaleLayerToLeftbottom(engine::Node* layer, const engine::Size& ref);
     static void scaleLayerToRightbottom(engine::Node* layer, const engine::Size& ref);
     static void scaleLayerToLeftTop(engine::Node* layer, const engine::Size& ref);
     static void scaleLayerToRightTop(engine::Node* layer, const engine::Size& ref);
+    static void scaleLayerToLeftbottom(engine::Node* layer, const engine::Size& ref, Fit fit);
+    static void scaleLayerToRightbottom(engine::Node* layer, const engine::Size& ref, Fit fit);
+    static void scaleLayerToLeftTop(engine::Node* layer, const engine::Size& ref, Fit fit);
+    static void scaleLayerToRightTop(engine::Node* layer, const engine::Size& ref, Fit fit);
     static void scaleLayerToMiddleTop(engine::Node* layer, const engine::Size& ref);
     static void scaleLayerToMiddleBottom(engine::Node* layer, const engine::Size& ref);
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "DrawSceneDelegate.h"
 #include "app/ZRKeyPadScence.h"
 #include "app/ZRSceneBase.h"
+#include "draw/DrawSceneDelegate.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"

@@ -130,7 +130,7 @@ bool MLV_SelectLevelScene::init() {
     maxLevelPassed_ = getMaxLevelPassed();
 
     leftTopLayer_ = Layer::create();
-    ZRUtilities::scaleLayerToLeftTop(leftTopLayer_.get(), reference_);
+    ZRUtilities::scaleLayerToLeftTop(leftTopLayer_.get(), reference_, ZRUtilities::Fit::Corner);
     colorLayer_ = ColorLayer::create(Color4B(0, 0, 0, 0));
 
     background_ = Sprite::create("ui_bg_1.jpg");

@@ -47,8 +47,8 @@ bool MLV_SelectLevelTipLayer::init(int level) {
 
     leftTopLayer_ = Layer::create();
     rightTopLayer_ = Layer::create();
-    ZRUtilities::scaleLayerToLeftTop(leftTopLayer_.get(), reference_);
-    ZRUtilities::scaleLayerToRightTop(rightTopLayer_.get(), reference_);
+    ZRUtilities::scaleLayerToLeftTop(leftTopLayer_.get(), reference_, ZRUtilities::Fit::Corner);
+    ZRUtilities::scaleLayerToRightTop(rightTopLayer_.get(), reference_, ZRUtilities::Fit::Corner);
     ZRUtilities::scaleLayerToMiddleTop(this, reference_);
     addPictures();
     addButtons();

@@ -43,7 +43,7 @@ bool MLV_StartScene::init() {
     leftTop_ = Layer::create();
     ZRUtilities::scaleLayerToLeftbottom(leftBottom_, ref_);
     ZRUtilities::scaleLayerToMiddleBottom(middleBottom_, ref_);
-    ZRUtilities::scaleLayerToLeftTop(leftTop_, ref_);
+    ZRUtilities::scaleLayerToLeftTop(leftTop_, ref_, ZRUtilities::Fit::Corner);
     addTitle();
     addMusicSwitch();
     addStartButton();

@@ -36,6 +36,10 @@ public:
     static KVTouchableSprite* spriteWithFileName(const std::string& fileName);
     ~KVTouchableSprite() override;
     const char* className() const override { return "KVTouchableSprite"; }
+    // A tool the child can grab must show on screen.
+    LayoutRole layoutRole() const override {
+        return touchEnabled ? LayoutRole::TouchTarget : Sprite::layoutRole();
+    }
 
     virtual void initSprite();
     virtual KVTouchableSpriteDelegate* getDelegate() const { return delegate; }

@@ -132,6 +132,16 @@ Vec2 centreOf(const Node* node) {
 AudioEngine& audio() {
     return AudioEngine::instance();
 }
+// A tool's home height: a fraction of the window height. On a landscape or square window the
+// fitted tool layer is scaled down, so the fraction is taken of the window's height in the
+// layer's own space; otherwise the homes would sink below the bottom edge.
+float homeY(float fraction) {
+    Size win = Director::instance().winSize();
+    float h = win.height;
+    if (win.width >= win.height) h /= ZRUtilities::calculateFitScaleTimes(kFrame);
+    return fraction * h;
+}
+
 }  // namespace
 
 Scene* MLV_HandWashPoolScene::scene() {
@@ -233,7 +243,7 @@ KVTouchableSprite* MLV_HandWashPoolScene::makeTool(int index) {
     KVTouchableSprite* tool = KVTouchableSprite::spriteWithFileName(t.picture);
     if (!tool) return nullptr;  // logged by the texture cache
     tool->setAnchorPoint(t.anchor);
-    tool->setPosition(t.homeX, t.homeHeight * Director::instance().winSize().height);
+    tool->setPosition(t.homeX, homeY(t.homeHeight));
     tool->setScale(kHomeScale);
     tool->setDelegate(this);
     toolLayer_->addChild(tool, kToolZ);
@@ -379,8 +389,7 @@ void MLV_HandWashPoolScene::didEndMovingSprite(KVTouchableSprite* sprite) {
     // A paper ball held by the glove goes home with it.
     sprite->setScale(kHomeScale);
     const ToolSpec& t = kTools[index];
-    sprite->runAction(MoveTo::create(
-        kBackHome, Vec2(t.homeX, t.homeHeight * Director::instance().winSize().height)));
+    sprite->runAction(MoveTo::create(kBackHome, Vec2(t.homeX, homeY(t.homeHeight))));
 }
 
 // --- effects and sounds ---
@@ -605,10 +614,9 @@ void MLV_HandWashPoolScene::afterMoveSpannerCallBack() {
     if (!spanner) return;
     reparent(spanner, toolLayer_.get(), kSpannerBackZ, true);
     const ToolSpec& t = kTools[kSpanner];
-    spanner->runAction(Sequence::create(
-        {MoveTo::create(kBackHome,
-                        Vec2(t.homeX, t.homeHeight * Director::instance().winSize().height)),
-         CallFunc::create([this] { afterSpannerMoveToTarget(); })}));
+    spanner->runAction(
+        Sequence::create({MoveTo::create(kBackHome, Vec2(t.homeX, homeY(t.homeHeight))),
+                          CallFunc::create([this] { afterSpannerMoveToTarget(); })}));
 }
 
 void MLV_HandWashPoolScene::afterSpannerMoveToTarget() {

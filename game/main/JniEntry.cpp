@@ -29,6 +29,9 @@ Java_com_vastra_tovanu_template_PubShareService_pictureDidSave(JNIEnv*, jclass, 
 
 #include "GameApplication.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/render/Renderer.h"
 #include "engine/stage/Application.h"
 #include "engine/stage/Director.h"
 
@@ -45,8 +48,17 @@ std::string javaString(JNIEnv* env, jstring s) {
     return out;
 }
 
+// Input may arrive on any of the host's threads. It reaches the director through the
+// main-thread queue, which the render thread drains at the start of its next frame, just
+// before it dispatches input: the game only ever sees it on the render thread.
+void onRenderThread(engine::MainThreadQueue::Task task) {
+    engine::MainThreadQueue::instance().post(std::move(task));
+}
+
 void queueTouch(engine::TouchPhase phase, jint id, jfloat x, jfloat y) {
-    engine::Director::instance().queueTouches(phase, {{id, engine::Vec2(x, y)}});
+    onRenderThread([=] {
+        engine::Director::instance().queueTouches(phase, {{id, engine::Vec2(x, y)}});
+    });
 }
 }  // namespace
 
@@ -65,6 +77,14 @@ JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeSetPat
 JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeInit(JNIEnv*, jclass,
                                                                                jint width,
                                                                                jint height) {
+    // The host's view made the context current on this thread; the renderer's programs and
+    // buffers go into it before the game's first picture does. A later call (a new context
+    // after a lost one) reloads them with everything else.
+    engine::Renderer& renderer = engine::Renderer::instance();
+    if (!gameStarted() && !renderer.ready() && !renderer.initGL()) {
+        ENGINE_ERROR("native init: the GL context cannot be used; the game does not start");
+        return;
+    }
     gameNativeInit(width, height);
 }
 
@@ -107,11 +127,11 @@ JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeTouche
 JNIEXPORT jboolean JNICALL
 Java_com_vastra_tovanu_template_GameRenderer_nativeKeyDown(JNIEnv*, jclass, jint keyCode) {
     if (keyCode == 4) {
-        engine::Director::instance().queueBackKey();
+        onRenderThread([] { engine::Director::instance().queueBackKey(); });
         return JNI_TRUE;
     }
     if (keyCode == 82) {
-        engine::Director::instance().queueMenuKey();
+        onRenderThread([] { engine::Director::instance().queueMenuKey(); });
         return JNI_TRUE;
     }
     return JNI_FALSE;
@@ -119,8 +139,8 @@ Java_com_vastra_tovanu_template_GameRenderer_nativeKeyDown(JNIEnv*, jclass, jint
 
 JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeAccelerometer(
     JNIEnv*, jclass, jfloat x, jfloat y, jfloat z, jlong timestampNanos) {
-    engine::Director::instance().queueAcceleration(
-        {x, y, z, static_cast<double>(timestampNanos) / 1e9});
+    engine::Acceleration a{x, y, z, static_cast<double>(timestampNanos) / 1e9};
+    onRenderThread([a] { engine::Director::instance().queueAcceleration(a); });
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 
 #include "app/MiniGamePropInfo.h"
 #include "app/MiniGameSharedService.h"
+#include "draw/DrawScene.h"
 #include "flow/MLV_DisplayScene.h"
 #include "flow/MLV_SelectLevelScene.h"
 #include "flow/MLV_StartScene.h"
@@ -55,8 +56,8 @@ engine::Scene* miniGameScene(int gameId) {
     return createMiniGameScene(gameId);
 }
 
-engine::Scene* drawScene(QuilloDraw::DrawSceneDelegate*) {
-    return nullptr;
+engine::Scene* drawScene(QuilloDraw::DrawSceneDelegate* delegate) {
+    return QuilloDraw::DrawScene::scene(delegate);
 }
 
 }  // namespace routes

@@ -26,6 +26,7 @@ public:
     static MiniGameImageLabelSprite* node();
     bool init() override;
     const char* className() const override { return "MiniGameImageLabelSprite"; }
+    LayoutRole layoutRole() const override { return LayoutRole::Text; }
 
     // The picture drawn for one character.
     void mapTextWithImageName(const std::string& character, const std::string& picture);

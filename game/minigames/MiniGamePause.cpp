@@ -32,11 +32,15 @@ bool MiniGamePause::init() {
     topLayer_ = engine::Layer::create();
     if (!topLayer_) return false;
     MiniGameUtil::scaleLayerToMiddleTop(topLayer_.get(), kMiniGameSizeDevice);
+    // The panel is placed in the frame, so the frame is fitted to the window too.
+    MiniGameUtil::scaleLayerToMiddleBottom(this, kMiniGameSizeDevice);
 
     engine::Sprite* bar = minigamekit::topBar("gamebar1.png");
     if (!bar) return false;
     engine::Size b = bar->getContentSize();
     if (engine::Sprite* dbar = minigamekit::uiSprite("dbar.png")) {
+        // The plate hangs from that point, so it stays inside the bar at the top edge.
+        dbar->setAnchorPoint({0.5f, 1});
         dbar->setPosition(b.width / 2, b.height * 0.9f);
         if (engine::Sprite* title = minigamekit::uiSprite("pause.png")) {
             engine::Size d = dbar->getContentSize();

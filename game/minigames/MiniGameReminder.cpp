@@ -58,9 +58,11 @@ bool MiniGameReminder::init(int gameId) {
     engine::ImageMenuItem* start = minigamekit::uiButton(
         "start.png", "start1.png", engine::MenuItem::bind(this, &MiniGameReminder::closeReminder));
     if (!close || !start) return false;  // no way on or back
+    // Each button sits in its corner by its own size.
     engine::Size c = close->getContentSize();
+    engine::Size g = start->getContentSize();
     close->setPosition(c.width / 2, H - c.height / 2);
-    start->setPosition(W - c.width / 2, H - c.height / 2);
+    start->setPosition(W - g.width / 2, H - g.height / 2);
     minigamekit::menuAtOrigin(topLayer_.get(), {close, start});
     return true;
 }

@@ -40,3 +40,7 @@ bool addTapToStart(engine::Node* scene, MiniGameTapLayerFinishedDelegate* delega
     scene->addChild(tap, kMiniGameOverlayZ);
     return true;
 }
+
+void logUnopenedGame(const char* name) {
+    ENGINE_WARN("%s: no delegate for its opening; the play starts now", name);
+}

@@ -46,8 +46,11 @@ engine::Scene* assembleGameScene(const MiniGameSceneSpec& spec, engine::Layer* g
 bool addCountDown(engine::Node* scene, MiniGameCountDownFinishedDelegate* delegate);
 // Adds the tap-to-start hint with `delegate` over `scene`; false (logged) when it cannot be built.
 bool addTapToStart(engine::Node* scene, MiniGameTapLayerFinishedDelegate* delegate);
+// Logs a game whose spec names an opening its class has no delegate for.
+void logUnopenedGame(const char* name);
 
-// Builds game `Game` (its create(), setDisplay() and setPaused(Game::kWaiting)) into a scene
+// Builds game `Game` (its create(), setDisplay() and, with an opening, setPaused(Game::kWaiting))
+// into a scene
 // as `spec` says: the opening is added over it and the game waits for it. `gameOut`, when
 // given, receives the game layer (null with a null scene).
 template <class Game>
@@ -61,13 +64,24 @@ engine::Scene* assembleGameScene(const MiniGameSceneSpec& spec, Game** gameOut =
     game->setDisplay(display);
     if (spec.shownTime >= 0) display->getScoreAndTimer(spec.shownTime, 0);
     bool waiting = false;
+    bool opened = spec.opening == MiniGameOpening::None;
     if constexpr (std::is_base_of_v<MiniGameCountDownFinishedDelegate, Game>) {
-        if (spec.opening == MiniGameOpening::CountDown) waiting = addCountDown(scene, game);
+        if (spec.opening == MiniGameOpening::CountDown) {
+            waiting = addCountDown(scene, game);
+            opened = true;
+        }
     }
     if constexpr (std::is_base_of_v<MiniGameTapLayerFinishedDelegate, Game>) {
-        if (spec.opening == MiniGameOpening::Tap) waiting = addTapToStart(scene, game);
+        if (spec.opening == MiniGameOpening::Tap) {
+            waiting = addTapToStart(scene, game);
+            opened = true;
+        }
     }
-    if (waiting) game->setPaused(Game::kWaiting);
+    // An opening the game has no goStart for: it plays at once.
+    if (!opened) logUnopenedGame(spec.name);
+    if constexpr (requires { game->setPaused(Game::kWaiting); }) {
+        if (waiting) game->setPaused(Game::kWaiting);
+    }
     if (gameOut) *gameOut = game;
     return scene;
 }

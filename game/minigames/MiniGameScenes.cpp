@@ -2,7 +2,9 @@
 
 #include "MiniGameGlobals.h"
 #include "betfly/MiniGameBetFlyScene.h"
+#include "breakout/MiniGameBreakOutScene.h"
 #include "finddiff/MiniGameFindDiffScene.h"
+#include "fishing/MiniGameFishingScene.h"
 #include "sorting/MiniGameSortingScene.h"
 #include "whackboo/MiniGameWhackBooLayer.h"
 
@@ -21,6 +23,10 @@ MiniGameSceneFactory tableFactory(int gameId) {
             return &MiniGameWhackBooLayer::scene;
         case kMiniGameBetFly:
             return &MiniGameBetFlyScene::scene;
+        case kMiniGameBreakOut:
+            return &MiniGameBreakOutScene::scene;
+        case kMiniGameFishing:
+            return &MiniGameFishingScene::scene;
         default:
             return nullptr;
     }

@@ -1,12 +1,9 @@
 #include "ZRScrollView.h"
 
-#include <cmath>
-
 #include "app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
@@ -108,11 +105,8 @@ bool ZRScrollView::initWithViewSize(const Size& viewSize, Node* container) {
 
 void ZRScrollView::initScrollView() {
     zrDelegate_ = nullptr;
-    setDelegate(this);
-    cellCount_ = 0;
-    rowCount_ = 0;
+    resetGrid();
     lastOffsetY_ = 0;
-    cellSize_ = Size();
     scrollEnabled_ = true;
     closing_ = false;
     setTouchPriority(kTouchPriority);
@@ -123,67 +117,24 @@ ZRUI::ZRPopLayer* ZRScrollView::getPopLayer() const {
 }
 
 void ZRScrollView::reloadData() {
-    setDelegate(this);
-    cellCount_ = 0;
-    rowCount_ = 0;
-    cellSize_ = Size();
-    cellMenu_ = nullptr;
+    resetGrid();
     cancelMenu_ = nullptr;
     cancelItem_ = nullptr;
-    cells_.clear();
     if (container_) container_->removeAllChildrenWithCleanup(true);
     if (!zrDelegate_) {
         ENGINE_WARN("ZRScrollView: reloadData without a delegate");
         return;
     }
-    cellSize_ = zrDelegate_->sizeOfCellInScrollView(this);
+    Size cell = zrDelegate_->sizeOfCellInScrollView(this);
     int n = zrDelegate_->numberOfCellInScrollView(this);
     int k = zrDelegate_->numberOfCellInARow(this);
-    if (n < 0) n = 0;
-    if (k < 1) k = 1;  // a row holds at least one cell
-    cellCount_ = n;
-    int rows = n / k + (n % k != 0 ? 1 : 0);
-    int lastRow = n % k != 0 ? n % k : k;
-    rowCount_ = rows;
+    layOutGrid({n, k, cell, {0, 0}}, ZRMenu::create());
+}
 
-    Layer* container = Layer::create();
-    if (!container) return;
-    float contentHeight = (rows + 1) * cellSize_.height;
-    container->setAnchorPoint({0, 0});
-    container->setPosition(0, 0);
-    container->setContentSize({viewSize_.width, contentHeight});
-    setContainer(container);
-    if (contentHeight <= viewSize_.height) scrollEnabled_ = false;
-    setDirection(ScrollDirection::Vertical);
-
-    addHeader(contentHeight);
-
-    ZRMenu* menu = ZRMenu::create();
-    if (!menu) return;
-    for (int r = 0; r < rows; ++r) {
-        int inRow = r == rows - 1 ? lastRow : k;
-        for (int c = 0; c < inRow; ++c) {
-            MenuItem* cell = zrDelegate_->itemInScrollViewAtIndex(this, r * k + c);
-            if (!cell) {
-                ENGINE_WARN("ZRScrollView: no cell %d from the delegate", r * k + c);
-                continue;
-            }
-            cell->setAnchorPoint({0.5f, 1});
-            cell->setPosition(c * cellSize_.width + cellSize_.width / 2,
-                              (rows - r) * cellSize_.height);
-            cell->setScale(kCellStartScale);
-            cells_.add(cell);
-            menu->addChild(cell);
-        }
-    }
-    menu->setPosition(0, 0);
-    container->addChild(menu);
-    cellMenu_ = menu;
-
-    setContentOffset({0, viewSize_.height - contentHeight}, false);
-    relocateContainer(false);
-    // The offset just set is where the grid starts, not a drag.
-    lastOffsetY_ = getContentOffset().y;
+MenuItem* ZRScrollView::cellAt(int index) {
+    MenuItem* cell = zrDelegate_ ? zrDelegate_->itemInScrollViewAtIndex(this, index) : nullptr;
+    if (!cell) ENGINE_WARN("ZRScrollView: no cell %d from the delegate", index);
+    return cell;
 }
 
 void ZRScrollView::addHeader(float top) {
@@ -238,45 +189,4 @@ void ZRScrollView::removeCallFunc() {
     } else if (getParent()) {
         removeFromParentAndCleanup(true);  // a bare view goes by itself
     }
-}
-
-void ZRScrollView::registerWithTouchDispatcher() {
-    TouchDispatcher::instance().addTargetedDelegate(this, kTouchPriority, false);
-}
-
-bool ZRScrollView::touchBegan(Touch* touch, Event* event) {
-    if (!scrollEnabled_) return false;
-    bool claimed = ScrollView::touchBegan(touch, event);
-    if (claimed) touchStartOffsetY_ = lastOffsetY_ = getContentOffset().y;
-    return claimed;
-}
-
-void ZRScrollView::touchMoved(Touch* touch, Event* event) {
-    if (scrollEnabled_) ScrollView::touchMoved(touch, event);
-}
-
-void ZRScrollView::touchEnded(Touch* touch, Event* event) {
-    if (!scrollEnabled_) return;
-    ScrollView::touchEnded(touch, event);
-    if (!closing_) setCellsEnabled(true);
-}
-
-void ZRScrollView::touchCancelled(Touch* touch, Event* event) {
-    // A cancel ends the touch as a lift does, so the cells work again.
-    if (!scrollEnabled_) return;
-    ScrollView::touchCancelled(touch, event);
-    if (!closing_) setCellsEnabled(true);
-}
-
-void ZRScrollView::scrollViewDidScroll(ScrollView*) {
-    float y = getContentOffset().y;
-    if (scrollEnabled_ && isDragging() &&
-        (std::fabs(y - lastOffsetY_) > kTapSlop || std::fabs(y - touchStartOffsetY_) > kTapSlop))
-        setCellsEnabled(false);
-    lastOffsetY_ = y;
-}
-
-void ZRScrollView::setCellsEnabled(bool on) {
-    if (cellMenu_) cellMenu_->setEnabled(on);
-    for (const auto& cell : cells_) cell->setEnabled(on);
 }

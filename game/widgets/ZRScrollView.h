@@ -5,6 +5,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ScrollView.h"
+#include "widgets/CellGridView.h"
 
 class ZRScrollView;
 
@@ -36,10 +37,8 @@ public:
 // content more than 5 points (between two scroll callbacks, or in all since the finger went
 // down) disables the cells until it lifts, so scrolling never picks a cell; a tap reaches them.
 // The picker closes once: the first close disables every button, a second is ignored.
-class ZRScrollView : public engine::ScrollView, public engine::ScrollViewDelegate {
+class ZRScrollView : public CellGridView {
 public:
-    static constexpr int kTouchPriority = -129;
-    static constexpr float kTapSlop = 5.0f;
     static constexpr int kPopLayerZ = 10;
     static constexpr float kOpenTime = 0.3f;
     static constexpr float kCloseTime = 0.3f;
@@ -70,42 +69,25 @@ public:
     // The pop layer this picker was opened in (null for a bare view); valid while it is the
     // view's parent.
     ZRUI::ZRPopLayer* getPopLayer() const;
-    ZRMenu* getCellMenu() const { return cellMenu_; }
+    ZRMenu* getCellMenu() const { return static_cast<ZRMenu*>(cellMenu_); }
     ZRMenu* getCancelMenu() const { return cancelMenu_; }
     engine::MenuItem* getCancelItem() const { return cancelItem_; }
-    const engine::RefArray<engine::MenuItem>& getCells() const { return cells_; }
-    int getCellCount() const { return cellCount_; }
-    int getRowCount() const { return rowCount_; }
-    engine::Size getCellSize() const { return cellSize_; }
-    bool isScrollEnabled() const { return scrollEnabled_; }
     bool isClosing() const { return closing_; }
-    float getLastOffsetY() const { return lastOffsetY_; }
 
-    void registerWithTouchDispatcher() override;
-    bool touchBegan(engine::Touch* touch, engine::Event* event) override;
-    void touchMoved(engine::Touch* touch, engine::Event* event) override;
-    void touchEnded(engine::Touch* touch, engine::Event* event) override;
-    void touchCancelled(engine::Touch* touch, engine::Event* event) override;
-
-    void scrollViewDidScroll(engine::ScrollView* view) override;
-    void scrollViewDidZoom(engine::ScrollView*) override {}
+protected:
+    engine::MenuItem* cellAt(int index) override;
+    // The header strip with the cancel button goes on top of the grid.
+    void willAddCells(float contentHeight) override { addHeader(contentHeight); }
+    void prepareCell(engine::MenuItem* cell) override { cell->setScale(kCellStartScale); }
+    bool mayEnableCells() const override { return !closing_; }
 
 private:
     void addHeader(float top);
-    void setCellsEnabled(bool on);
 
     ZRScrollViewDelegate* zrDelegate_ = nullptr;  // not owned
     ZRUI::ZRPopLayer* popLayer_ = nullptr;        // the parent it was opened in
-    int cellCount_ = 0;
-    int rowCount_ = 0;
-    engine::Size cellSize_;
     // In the container while it lives.
-    ZRMenu* cellMenu_ = nullptr;
     ZRMenu* cancelMenu_ = nullptr;
     engine::MenuItem* cancelItem_ = nullptr;
-    engine::RefArray<engine::MenuItem> cells_;
-    float lastOffsetY_ = 0;
-    float touchStartOffsetY_ = 0;  // where the content was when the finger went down
-    bool scrollEnabled_ = true;
     bool closing_ = false;
 };

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <thread>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "engine/actions/Fade.h"
@@ -38,8 +38,8 @@ bool commandExists(const std::string& name) {
     size_t start = 0;
     while (start <= dirs.size()) {
         size_t colon = dirs.find(':', start);
-        std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos
-                                                                         : colon - start);
+        std::string dir =
+            dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
         if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return true;
         if (colon == std::string::npos) break;
         start = colon + 1;
@@ -143,9 +143,15 @@ void DesktopHostServices::log(const std::string& line) {
     out << timestamp() << " " << line << "\n";
 }
 
-void DesktopHostServices::logFlurryEvent(const std::string& name) { log("event " + name); }
-void DesktopHostServices::logFlurryTimedEvent(const std::string& name) { log("begin " + name); }
-void DesktopHostServices::endFlurryTimedEvent(const std::string& name) { log("end " + name); }
+void DesktopHostServices::logFlurryEvent(const std::string& name) {
+    log("event " + name);
+}
+void DesktopHostServices::logFlurryTimedEvent(const std::string& name) {
+    log("begin " + name);
+}
+void DesktopHostServices::endFlurryTimedEvent(const std::string& name) {
+    log("end " + name);
+}
 
 std::string DesktopHostServices::picturesFolder() {
     const char* xdg = std::getenv("XDG_PICTURES_DIR");
@@ -204,8 +210,12 @@ void DesktopHostServices::openKipzoUrl() {
     log("portal opened: " + url);
 }
 
-void DesktopHostServices::loadChartBoost() { log("promotional offer prepared"); }
-void DesktopHostServices::showADInterstritial() { log("interstitial requested"); }
+void DesktopHostServices::loadChartBoost() {
+    log("promotional offer prepared");
+}
+void DesktopHostServices::showADInterstritial() {
+    log("interstitial requested");
+}
 
 void DesktopHostServices::showExitConfirmDlg() {
     Scene* scene = Director::instance().getRunningScene();
@@ -213,5 +223,9 @@ void DesktopHostServices::showExitConfirmDlg() {
     if (ExitDialog* dialog = ExitDialog::create()) scene->addChild(dialog, 100000, kDialogTag);
 }
 
-void DesktopHostServices::showLoadingIndicator() { g_busy.shown = true; }
-void DesktopHostServices::hideLoadingIndicator() { g_busy.shown = false; }
+void DesktopHostServices::showLoadingIndicator() {
+    g_busy.shown = true;
+}
+void DesktopHostServices::hideLoadingIndicator() {
+    g_busy.shown = false;
+}

@@ -1,29 +1,30 @@
 // The headless runner: plays a script of touches, keys and tilts on the engine without a
-// display and writes the screenshots the script asks for.
+// display, writes the screenshots the script asks for and a contact sheet (index.html) of them.
 //   carekids-headless --script=FILE --out=DIR [--width=480] [--height=800] [--art=DIR]
+// The status is 0 only when the script played to its end and no resource was missing.
 #include <cstdio>
 #include <string>
 
+#include "ContactSheet.h"
+#include "HostOptions.h"
+#include "ResourceFolders.h"
+#include "main/GameApplication.h"
+#include "app/HostServices.h"
+#include "app/RecordingHostServices.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/harness/Harness.h"
 #include "engine/harness/ScriptPlayer.h"
 #include "engine/stage/Director.h"
-#include "main/GameApplication.h"
-#include "app/HostServices.h"
-#include "app/RecordingHostServices.h"
 #include "engine/stage/GraphicsReload.h"
+#include "flow/MLV_StartScene.h"
 #include "hosts/demo/DemoScene.h"
-#include "ResourceFolders.h"
 
 namespace {
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: carekids-headless --script=FILE --out=DIR [--width=W] [--height=H] "
-                 "[--art=DIR] [--app=demo]\n");
-}
+constexpr const char* kProgram = "carekids-headless";
 
 // The application the runner plays: the game through its native init, or the engine demo.
 void startApplication(int width, int height, bool demoApp) {
@@ -41,15 +42,14 @@ void startApplication(int width, int height, bool demoApp) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HostOptions cli(HostOptions::Program::Runner);
+    if (int status = cli.parse(argc, argv); status >= 0) return status;
     engine::Settings& settings = engine::Settings::instance();
-    std::vector<std::string> rest = settings.loadArgs(argc, argv);
-    if (!rest.empty() || !settings.has("script")) {
-        usage();
-        return 2;
-    }
+    cli.apply(settings);
+
     std::string out = settings.getString("out", "screenshots");
     if (!engine::FileUtils::makeDirectories(out + "/")) {
-        std::fprintf(stderr, "cannot make the folder %s\n", out.c_str());
+        std::fprintf(stderr, "%s: error: cannot make the folder %s\n", kProgram, out.c_str());
         return 1;
     }
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     options.height = settings.getInt("height", 800);
     options.resourcePaths = ResourceFolders::searchPaths(settings.getString("art"));
     if (!ResourceFolders::packFound(options.resourcePaths)) {
-        std::fprintf(stderr, "carekids-headless: error: no resource pack in %s\n",
+        std::fprintf(stderr, "%s: error: no resource pack in %s\n", kProgram,
                      ResourceFolders::describe(options.resourcePaths).c_str());
         return 1;
     }
@@ -75,17 +75,33 @@ int main(int argc, char** argv) {
     HostServices::install(std::make_unique<RecordingHostServices>());
     engine::Harness harness(options);
     if (!harness.ok()) {
-        std::fprintf(stderr, "cannot start a headless GL ES context\n");
+        std::fprintf(stderr, "%s: error: cannot start a headless GL ES context (EGL)\n", kProgram);
         return 1;
     }
+    if (settings.getBool("mute")) engine::AudioEngine::instance().setMasterMute(true);
     harness.advanceFrames(1);
 
     engine::ScriptPlayer player(harness, out);
+    // The child comes back later: the game opens at its start scene again, with what the store
+    // holds (a tour sets progress with store-bool before it).
+    player.addStep("relaunch", [&harness, demoApp](const std::string&) -> std::string {
+        if (demoApp) return "the demo cannot be relaunched";
+        engine::Director::instance().replaceScene(MLV_StartScene::scene());
+        harness.advanceFrames(1);
+        return "";
+    });
     bool ok = player.playFile(settings.getString("script"));
-    if (!ok) std::fprintf(stderr, "script failed: %s\n", player.error().c_str());
+    if (!ok)
+        std::fprintf(stderr, "%s: error: script failed: %s\n", kProgram, player.error().c_str());
     for (const std::string& shot : player.screenshots()) std::printf("wrote %s\n", shot.c_str());
     std::printf("missing resources: %d\n", harness.missingResources());
-    bool complete = ResourceFolders::reportMissing("carekids-headless", harness.missingResources(),
-                                                   options.resourcePaths);
+    bool complete =
+        ResourceFolders::reportMissing(kProgram, harness.missingResources(), options.resourcePaths);
+    if (!ContactSheet::write(out, "Care Kids: " + settings.getString("script"),
+                             player.screenshots(), player.captions())) {
+        std::fprintf(stderr, "%s: error: cannot write %s/index.html\n", kProgram, out.c_str());
+        return 1;
+    }
+    std::printf("contact sheet: %s/index.html\n", out.c_str());
     return ok && complete ? 0 : 1;
 }

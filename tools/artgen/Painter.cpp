@@ -323,6 +323,24 @@ Shape makeBrush(float w, float h, float m, uint32_t) {
     s.labelAt = wide ? V{0.72f, 0.55f} : V{0.5f, 0.24f};
     return s;
 }
+// Upside down: for a tool anchored near its top, where the finger holds it, the bulky part
+// a child grabs is drawn there.
+Shape upsideDown(Shape s, float h) {
+    auto flip = [h](std::function<float(V)> f) -> std::function<float(V)> {
+        if (!f) return f;
+        return [f, h](V p) { return f({p.x, h - p.y}); };
+    };
+    s.body = flip(s.body);
+    s.detail = flip(s.detail);
+    s.labelAt.y = 1 - s.labelAt.y;
+    return s;
+}
+Shape makeBrushUp(float w, float h, float m, uint32_t seed) {
+    return upsideDown(makeBrush(w, h, m, seed), h);
+}
+Shape makeTriangleDown(float w, float h, float m, uint32_t seed) {
+    return upsideDown(makeTriangle(w, h, m, seed), h);
+}
 Shape makeTowel(float w, float h, float m, uint32_t) {
     auto body = [=](V p) {
         return sdBox(p, {w / 2, h / 2}, {w / 2 - m, h / 2 - m}, std::min(w, h) * 0.12f);
@@ -745,6 +763,8 @@ const std::map<std::string, ShapeMaker>& shapes() {
         {"bar", makeBar},
         {"soft", makeSoft},
         {"chalk", makeChalk},
+        {"brush-up", makeBrushUp},
+        {"triangle-down", makeTriangleDown},
         {"scene", makeScene},
         {"map", makeMap},
         {"room", makeRoom},

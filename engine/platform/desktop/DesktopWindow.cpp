@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -18,6 +22,12 @@
 
 namespace engine {
 namespace {
+
+// One clear message: stderr always, a message box where a display can show one.
+void fail(const std::string& message) {
+    std::fprintf(stderr, "carekids-player: error: %s\n", message.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Care Kids", message.c_str(), nullptr);
+}
 
 constexpr int kMaxWindowSide = 8192;
 constexpr double kArrowTilt = 0.5;  // g per arrow key
@@ -53,6 +63,7 @@ int sideFromSettings(const char* key, int fallback) {
 
 DesktopWindow::Options DesktopWindow::optionsFromSettings() {
     Options o;
+    o.fitToDisplay = !Settings::instance().has("width") && !Settings::instance().has("height");
     o.width = sideFromSettings("width", o.width);
     o.height = sideFromSettings("height", o.height);
     o.vsync = Settings::instance().getBool("vsync", o.vsync);
@@ -80,11 +91,27 @@ bool DesktopWindow::open(const Options& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // EGL gives GL ES on X11 without going through GLX.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        ENGINE_ERROR("window: cannot start SDL video: %s", SDL_GetError());
+        fail("Care Kids cannot start: no display was found (" + std::string(SDL_GetError()) +
+             "). Start it from a desktop session, or use carekids-headless.");
         return false;
     }
     sdlStarted_ = true;
+    // Without a display SDL falls back to drivers that show nothing; a window nobody sees
+    // would run forever. They are kept only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strcmp(asked, driver) == 0)) {
+        fail(
+            "Care Kids cannot start: no display was found (neither DISPLAY nor "
+            "WAYLAND_DISPLAY leads to one). Start it from a desktop session, or use "
+            "carekids-headless.");
+        close();
+        return false;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -95,20 +122,31 @@ bool DesktopWindow::open(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
+    int width = options.width, height = options.height;
+    SDL_Rect usable;
+    if (options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        // Room for the title bar, so the bottom row of the game stays on screen.
+        constexpr int kDecoration = 48;
+        int room = usable.h - kDecoration;
+        if (room > 0 && room < height) {
+            width = std::max(1, width * room / height);
+            height = room;
+        }
+    }
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                               SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN |
                                    (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
-        ENGINE_ERROR("window: cannot create a %d x %d window: %s", options.width, options.height,
-                     SDL_GetError());
+        fail("Care Kids cannot open its window (" + std::string(SDL_GetError()) + ").");
         close();
         return false;
     }
     if (options.hideCursor) SDL_ShowCursor(SDL_DISABLE);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        ENGINE_ERROR("window: cannot create a GL ES 2.0 context: %s", SDL_GetError());
+        fail("Care Kids cannot start: the graphics driver offers no OpenGL ES 2.0 (" +
+             std::string(SDL_GetError()) + ").");
         close();
         return false;
     }

@@ -27,7 +27,10 @@ public:
     struct Options {
         int width = 480;  // window size; the frame size is the drawable size in pixels
         int height = 800;
-        std::string title = "CareKids";
+        std::string title = "Care Kids";
+        // No size asked for: the phone shape, as large as fits the desktop's usable area up
+        // to width x height.
+        bool fitToDisplay = false;
         bool vsync = true;
         bool fullscreen = false;  // the desktop's own resolution, no borders
         bool hideCursor = false;  // touch-screen kiosks: no mouse pointer

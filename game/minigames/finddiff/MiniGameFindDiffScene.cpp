@@ -181,6 +181,8 @@ void MiniGameFindDiffScene::ChangMatrixStyle() {
 }
 
 void MiniGameFindDiffScene::touchesBegan(engine::TouchSet& touches, engine::Event*) {
+    // After time-up the score stays what the display showed.
+    if (paused_ != kPlaying) return;
     for (engine::Touch* touch : touches) {
         if (busy_) return;
         engine::Vec2 at = convertTouchToNodeSpace(touch);

@@ -247,425 +247,105 @@ void MiniGameWhackBooLayer::resetCardTypeInfo(int c0, int c1, int c2, int c3, in
 }
 
 void MiniGameWhackBooLayer::init10To20Info() {
-    int r = randomBelow(1000);
-    int d = randomBelow(100);
-    if (r < 650) {
-        if (has(1) && d < 50)
-            resetCardTypeInfo(0, 1, 0, 0, 0);
-        else
-            resetCardTypeInfo(1, 0, 0, 0, 0);
-        return;
-    }
-    if (has(1) && d < 50) {
-        resetCardTypeInfo(1, 1, 0, 0, 0);
-        return;
-    }
-    if (left(1) >= 2 && randomBelow(100) < 30)
-        resetCardTypeInfo(0, 2, 0, 0, 0);
-    else
-        resetCardTypeInfo(2, 0, 0, 0, 0);
+    dealWave(0);
 }
-
-// Tier 2's first row, with the scaled quotas a (double coins) and b (shielded coins), of
-// three-item waves; tier 3 reuses it with halved quotas.
-void MiniGameWhackBooLayer::tier2FullRow(int a, int b) {
-    if (!has(1) && !has(2)) {
-        resetCardTypeInfo(3, 0, 0, 0, 0);
-        return;
-    }
-    auto fallbackF = [&] {
-        if (b > 0)
-            resetCardTypeInfo(2, 0, 1, 0, 0);
-        else if (a > 0)
-            resetCardTypeInfo(2, 1, 0, 0, 0);
-    };
-    auto fallbackG = [&] {
-        if (has(1) && has(2))
-            resetCardTypeInfo(1, 1, 1, 0, 0);
-        else
-            resetCardTypeInfo(3, 0, 0, 0, 0);
-    };
-    int d = randomBelow(100);
-    if (a + b > 3) {
-        if (d < 40) {
-            resetCardTypeInfo(1, 1, 1, 0, 0);
-        } else if (d < 60) {
-            if (a >= 1 && a <= 3)
-                resetCardTypeInfo(3 - a, a, 0, 0, 0);
-            else if (b >= 1 && b <= 3)
-                resetCardTypeInfo(3 - b, 0, b, 0, 0);
-            else
-                fallbackF();
-        } else if (d < 80) {
-            if (b >= 1 && b <= 3)
-                resetCardTypeInfo(3 - b, 0, b, 0, 0);
-            else
-                fallbackF();
-        } else {
-            fallbackF();
-        }
-        return;
-    }
-    if (a + b == 3) return;
-    bool oneOrTwoA = a == 1 || a == 2;
-    bool oneOrTwoB = b == 1 || b == 2;
-    if (d < 40 && oneOrTwoA)
-        resetCardTypeInfo(3 - a, a, 0, 0, 0);
-    else if (d < 80 && oneOrTwoB)
-        resetCardTypeInfo(3 - b, 0, b, 0, 0);
-    else
-        fallbackG();
-}
-
-// Tier 2's second row: two-item waves.
-void MiniGameWhackBooLayer::tier2PairRow() {
-    if (!has(1) && !has(2))
-        resetCardTypeInfo(2, 0, 0, 0, 0);
-    else if (has(1) && !has(2))
-        resetCardTypeInfo(1, 1, 0, 0, 0);
-    else if (has(1) && has(2))
-        randomBelow(100) < 50 ? resetCardTypeInfo(1, 1, 0, 0, 0) : resetCardTypeInfo(1, 0, 1, 0, 0);
-    else
-        resetCardTypeInfo(1, 0, 1, 0, 0);
-}
-
 void MiniGameWhackBooLayer::init20To30Info() {
-    int r = randomBelow(1000);
-    int k = 6 - waveCount_;
-    int s1 = k * left(1) / 10;
-    int s2 = k * left(2) / 10;
-    if (r <= 350) {
-        tier2FullRow(s1, s2);
-        return;
-    }
-    if (r <= 683) {
-        tier2PairRow();
-        return;
-    }
-    int d = randomBelow(100);
-    if (!has(1) && !has(2))
-        resetCardTypeInfo(1, 0, 0, 0, 0);
-    else if (!has(1))
-        d < 50 ? resetCardTypeInfo(0, 0, 1, 0, 0) : resetCardTypeInfo(1, 0, 0, 0, 0);
-    else if (!has(2))
-        used_[1] == 0 || d < 50 ? resetCardTypeInfo(0, 1, 0, 0, 0)
-                                : resetCardTypeInfo(1, 0, 0, 0, 0);
-    else if (d <= 32)
-        resetCardTypeInfo(0, 1, 0, 0, 0);
-    else if (d <= 65)
-        resetCardTypeInfo(0, 0, 1, 0, 0);
-    else
-        resetCardTypeInfo(1, 0, 0, 0, 0);
+    dealWave(1);
 }
-
 void MiniGameWhackBooLayer::init30To40Info() {
-    int r = randomBelow(1000);
-    int h1 = left(1) / 2;
-    int h2 = left(2) / 2;
-    if (r <= 630 && has(3) && randomBelow(100) < 50) {
-        // The band's clock wave.
-        if (r <= 52)
-            resetCardTypeInfo(3, 0, 0, 1, 0);
-        else if (r <= 262)
-            resetCardTypeInfo(2, 0, 0, 1, 0);
-        else
-            resetCardTypeInfo(1, 0, 0, 1, 0);
-        return;
-    }
-    if (r <= 52) {
-        if (!has(1) && !has(2)) {
-            resetCardTypeInfo(4, 0, 0, 0, 0);
-            return;
-        }
-        int d = randomBelow(100);
-        if (h1 + h2 < 4) {
-            if (h1 + h2 == 3) return;
-            auto fallbackG = [&] {
-                if (has(1) && has(2))
-                    resetCardTypeInfo(2, 1, 1, 0, 0);
-                else
-                    resetCardTypeInfo(4, 0, 0, 0, 0);
-            };
-            if (d < 40 && (h1 == 1 || h1 == 2))
-                resetCardTypeInfo(4 - h1, h1, 0, 0, 0);
-            else if (d < 80 && (h2 == 1 || h2 == 2))
-                resetCardTypeInfo(4 - h2, 0, h2, 0, 0);
-            else
-                fallbackG();
-            return;
-        }
-        auto fallbackF = [&] {
-            if (h2 > 0)
-                resetCardTypeInfo(3, 0, 1, 0, 0);
-            else if (h1 > 0)
-                resetCardTypeInfo(3, 1, 0, 0, 0);
-        };
-        bool fitA = h1 >= 1 && h1 <= 3;
-        bool fitB = h2 >= 1 && h2 <= 3;
-        if (d < 40)
-            resetCardTypeInfo(1, 1, 1, 0, 0);
-        else if (d < 60 && fitA)
-            resetCardTypeInfo(4 - h1, h1, 0, 0, 0);
-        else if (d < 80 && fitB)
-            resetCardTypeInfo(4 - h2, 0, h2, 0, 0);
-        else
-            fallbackF();
-        return;
-    }
-    if (r <= 262) {
-        tier2FullRow(h1, h2);
-        return;
-    }
-    if (r <= 630) {
-        tier2PairRow();
-        return;
-    }
-    int d = randomBelow(100);
-    bool t = d < 50;
-    if (t && has(3))
-        resetCardTypeInfo(0, 0, 0, 1, 0);
-    else if (!has(1) && !has(2))
-        resetCardTypeInfo(1, 0, 0, 0, 0);
-    else if (!has(2))
-        t || used_[1] == 0 ? resetCardTypeInfo(0, 1, 0, 0, 0) : resetCardTypeInfo(1, 0, 0, 0, 0);
-    else if (!has(1))
-        t ? resetCardTypeInfo(0, 0, 1, 0, 0) : resetCardTypeInfo(1, 0, 0, 0, 0);
-    else if (d <= 32)
-        resetCardTypeInfo(0, 1, 0, 0, 0);
-    else if (d <= 65)
-        resetCardTypeInfo(0, 0, 1, 0, 0);
-    else
-        resetCardTypeInfo(1, 0, 0, 0, 0);
+    dealWave(2);
 }
-
 void MiniGameWhackBooLayer::init40To50Info() {
-    int r = randomBelow(1000);
-    bool bomb = has(4);
-    int d = randomBelow(100);
-    if (r <= 52) {
-        if (bomb && d < 30)
-            resetCardTypeInfo(3, 0, 0, 0, 1);
-        else if (bomb && d < 60)
-            resetCardTypeInfo(2, 1, 0, 0, 1);
-        else if (bomb && d < 80)
-            resetCardTypeInfo(1, 1, 1, 0, 1);
-        else if (d < 40)
-            resetCardTypeInfo(2, 1, 1, 0, 0);
-        else if (d < 60)
-            resetCardTypeInfo(3, 0, 1, 0, 0);
-        else if (d < 80)
-            resetCardTypeInfo(3, 1, 0, 0, 0);
-        else
-            resetCardTypeInfo(0, 3, 1, 0, 0);
-        return;
-    }
-    if (r <= 157) {
-        if (bomb && randomBelow(100) < 50)
-            resetCardTypeInfo(2, 0, 0, 0, 1);
-        else if (bomb && d < 60)
-            resetCardTypeInfo(1, 1, 0, 0, 1);
-        else if (bomb && d < 80)
-            resetCardTypeInfo(0, 1, 1, 0, 1);
-        else if (d < 30)
-            resetCardTypeInfo(1, 1, 1, 0, 0);
-        else if (d < 50)
-            resetCardTypeInfo(2, 0, 1, 0, 0);
-        else if (d < 70)
-            resetCardTypeInfo(2, 1, 0, 0, 0);
-        else
-            resetCardTypeInfo(0, 2, 1, 0, 0);
-        return;
-    }
-    if (r <= 631) {
-        if (bomb && randomBelow(100) < 50)
-            resetCardTypeInfo(1, 0, 0, 0, 1);
-        else if (bomb && d < 60)
-            resetCardTypeInfo(0, 1, 0, 0, 1);
-        else if (bomb && d < 80)
-            resetCardTypeInfo(0, 0, 1, 0, 1);
-        else if (d < 33)
-            resetCardTypeInfo(0, 1, 1, 0, 0);
-        else if (d < 66)
-            resetCardTypeInfo(1, 0, 1, 0, 0);
-        else
-            resetCardTypeInfo(1, 1, 0, 0, 0);
-        return;
-    }
-    if (bomb && d < 50)
-        resetCardTypeInfo(0, 0, 0, 0, 1);
-    else if (d < 33)
-        resetCardTypeInfo(1, 0, 0, 0, 0);
-    else if (d <= 65)
-        resetCardTypeInfo(0, 0, 1, 0, 0);
-    else
-        resetCardTypeInfo(0, 1, 0, 0, 0);
+    dealWave(3);
 }
-
 void MiniGameWhackBooLayer::init50To60Info() {
-    int r = randomBelow(1000);
-    bool bomb = has(4);
-    bool clock = has(3);
-    bool shield = has(2);
-    int d = randomBelow(100);
-    if (r <= 435) {
-        if (clock && bomb) {
-            if (d < 50) {
-                resetCardTypeInfo(2, 0, 0, 1, 1);
-                return;
-            }
-        } else if (d < 50 && bomb) {
-            resetCardTypeInfo(3, 0, 0, 0, 1);
-            return;
-        } else if (d < 50 && clock) {
-            resetCardTypeInfo(3, 0, 0, 1, 0);
-            return;
-        }
-        int e = randomBelow(100);
-        if (shield) {
-            if (e < 40)
-                resetCardTypeInfo(2, 1, 1, 0, 0);
-            else if (e < 80)
-                resetCardTypeInfo(4 - left(2), 0, left(2), 0, 0);
-            else
-                resetCardTypeInfo(3, 0, 1, 0, 0);
-        } else if (e < 40) {
-            resetCardTypeInfo(3, 1, 0, 0, 0);
-        } else if (e < 80) {
-            resetCardTypeInfo(2, 2, 0, 0, 0);
-        } else if (e < 90) {
-            resetCardTypeInfo(1, 3, 0, 0, 0);
-        } else {
-            resetCardTypeInfo(4, 0, 0, 0, 0);
-        }
-        return;
-    }
-    if (r <= 819) {
-        if (clock && bomb && d < 50) {
-            resetCardTypeInfo(1, 0, 0, 1, 1);
-            return;
-        }
-        if (d < 50 && bomb) {
-            resetCardTypeInfo(2, 0, 0, 0, 1);
-            return;
-        }
-        if (d < 50 && clock) {
-            resetCardTypeInfo(2, 0, 0, 1, 0);
-            return;
-        }
-        int e = randomBelow(100);
-        if (shield) {
-            if (e < 60)
-                resetCardTypeInfo(1, 1, 1, 0, 0);
-            else if (e < 80)
-                resetCardTypeInfo(3 - left(2), 0, left(2), 0, 0);
-            else
-                resetCardTypeInfo(2, 0, 1, 0, 0);
-        } else if (e < 40) {
-            resetCardTypeInfo(2, 1, 0, 0, 0);
-        } else if (e < 90) {
-            resetCardTypeInfo(1, 2, 0, 0, 0);
-        } else {
-            resetCardTypeInfo(3, 0, 0, 0, 0);
-        }
-        return;
-    }
-    if (r <= 973) {
-        if (clock && bomb && d < 50) {
-            resetCardTypeInfo(0, 0, 0, 1, 1);
-            return;
-        }
-        if (d < 50 && bomb) {
-            resetCardTypeInfo(1, 0, 0, 0, 1);
-            return;
-        }
-        if (d < 50 && clock) {
-            resetCardTypeInfo(1, 0, 0, 1, 0);
-            return;
-        }
-        int e = randomBelow(100);
-        if (shield)
-            e < 60 ? resetCardTypeInfo(1, 0, 1, 0, 0) : resetCardTypeInfo(0, 1, 1, 0, 0);
-        else
-            e < 40 ? resetCardTypeInfo(1, 1, 0, 0, 0) : resetCardTypeInfo(0, 2, 0, 0, 0);
-        return;
-    }
-    if (d < 50 && bomb) {
-        resetCardTypeInfo(0, 0, 0, 0, 1);
-        return;
-    }
-    if (d < 50 && clock) {
-        resetCardTypeInfo(0, 0, 0, 1, 0);
-        return;
-    }
-    int e = randomBelow(100);
-    if (shield)
-        e < 70 ? resetCardTypeInfo(0, 0, 1, 0, 0) : resetCardTypeInfo(1, 0, 0, 0, 0);
-    else if (e < 60 || e >= 80)
-        resetCardTypeInfo(0, 1, 0, 0, 0);
-    else
-        resetCardTypeInfo(1, 0, 0, 0, 0);
+    dealWave(4);
+}
+void MiniGameWhackBooLayer::init60To70Info() {
+    dealWave(5);
 }
 
-void MiniGameWhackBooLayer::init60To70Info() {
+int MiniGameWhackBooLayer::scaledLeft(int kind, whacktiers::Scale scale) const {
+    switch (scale) {
+        case whacktiers::Scale::ByWavesLeft:
+            return (6 - waveCount_) * left(kind) / 10;
+        case whacktiers::Scale::Halved:
+            return left(kind) / 2;
+        case whacktiers::Scale::Raw:
+            return left(kind);
+        default:
+            return 0;
+    }
+}
+
+bool MiniGameWhackBooLayer::guardsHold(uint32_t guards, int a, int b) const {
+    // One fact a guard bit, in the order of whacktiers::Guard.
+    static_assert(whacktiers::kBPositive == 1u << 18);
+    const bool facts[] = {
+        has(1),
+        has(2),
+        has(3),
+        has(4),
+        !has(1),
+        !has(2),
+        !has(3),
+        !has(4),
+        left(1) >= 2,
+        used_[1] == 0,
+        a + b > 3,
+        a + b == 3,
+        a + b < 3,
+        a >= 1 && a <= 3,
+        b >= 1 && b <= 3,
+        a == 1 || a == 2,
+        b == 1 || b == 2,
+        a > 0,
+        b > 0,
+    };
+    for (size_t bit = 0; bit < sizeof facts / sizeof facts[0]; ++bit)
+        if ((guards & (1u << bit)) && !facts[bit]) return false;
+    return true;
+}
+
+void MiniGameWhackBooLayer::dealWave(int tierIndex) {
+    using namespace whacktiers;
+    const Tier& t = tier(tierIndex);
     int r = randomBelow(1000);
-    bool bomb = has(4);
-    int d = randomBelow(100);
-    if (r <= 567) {
-        if (bomb && d < 50)
-            resetCardTypeInfo(3, 0, 0, 0, 1);
-        else if (bomb && d < 80)
-            resetCardTypeInfo(2, 1, 0, 0, 1);
-        else if (d < 50)
-            resetCardTypeInfo(1, 2, 1, 0, 0);
-        else if (d < 80)
-            resetCardTypeInfo(2, 1, 1, 0, 0);
-        else if (d < 90)
-            resetCardTypeInfo(1, 1, 2, 0, 0);
-        else
-            resetCardTypeInfo(4, 0, 0, 0, 0);
-        return;
+    int a = scaledLeft(1, t.scale);
+    int b = scaledLeft(2, t.scale);
+    int d = t.drawFirst ? randomBelow(100) : 0;
+    const Band* band = &t.bands[t.bandCount - 1];
+    for (int i = 0; i < t.bandCount; ++i) {
+        if (r <= t.bands[i].rMax) {
+            band = &t.bands[i];
+            break;
+        }
     }
-    if (r <= 794) {
-        if (bomb && d < 50)
-            resetCardTypeInfo(2, 0, 0, 0, 1);
-        else if (bomb && d < 80)
-            resetCardTypeInfo(1, 1, 0, 0, 1);
-        else if (d < 40)
-            resetCardTypeInfo(0, 2, 1, 0, 0);
-        else if (d < 70)
-            resetCardTypeInfo(1, 1, 1, 0, 0);
-        else if (d < 90)
-            resetCardTypeInfo(0, 1, 2, 0, 0);
-        else
-            resetCardTypeInfo(3, 0, 0, 0, 0);
-        return;
+    for (const Steps& part : {band->first, band->then}) {
+        for (int i = 0; i < part.count; ++i) {
+            const Step& step = part.steps[i];
+            if (!guardsHold(step.guards, a, b)) continue;
+            int value = d;
+            if (step.draw != Draw::None) value = randomBelow(100);
+            if (step.draw == Draw::Keep) d = value;
+            if (value >= step.below) continue;
+            if (step.nothing) return;
+            int c[5];
+            for (int k = 0; k < 5; ++k) c[k] = step.plan.counts[k];
+            if (step.plan.var) {
+                int v = step.plan.var == 1 ? a : b;
+                c[0] -= v;
+                c[step.plan.into] += v;
+            }
+            resetCardTypeInfo(c[0], c[1], c[2], c[3], c[4]);
+            return;
+        }
     }
-    if (r <= 930) {
-        if (bomb && d < 50)
-            resetCardTypeInfo(1, 0, 0, 0, 1);
-        else if (bomb && d < 70)
-            resetCardTypeInfo(0, 1, 0, 0, 1);
-        else if (d < 43)
-            resetCardTypeInfo(1, 0, 1, 0, 0);
-        else if (d <= 65)
-            resetCardTypeInfo(0, 1, 1, 0, 0);
-        else
-            resetCardTypeInfo(1, 1, 0, 0, 0);
-        return;
-    }
-    if (bomb && d < 50)
-        resetCardTypeInfo(0, 0, 0, 0, 1);
-    else if (bomb && d < 70)
-        resetCardTypeInfo(0, 1, 0, 0, 1);  // a double coin and a bomb, as the row before
-    else if (d < 43)
-        resetCardTypeInfo(1, 0, 0, 0, 0);
-    else if (d <= 65)
-        resetCardTypeInfo(0, 1, 0, 0, 0);
-    else
-        resetCardTypeInfo(0, 0, 1, 0, 0);
 }
 
 void MiniGameWhackBooLayer::selectCardItemMenuCallFunc(engine::Ref* sender) {
+    // A tap that ends after time-up scores nothing: the result shows what the display showed.
+    if (paused_ != kPlaying) return;
     auto* item = dynamic_cast<MiniGameWhackItem*>(sender);
     if (!item || item->getState() != MiniGameWhackItem::kStateUp) return;
     int kind = item->getKind();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "MiniGameWhackItem.h"
+#include "WhackTierTables.h"
 #include "engine/core/Geometry.h"
 #include "minigames/MiniGameBaseLayer.h"
 #include "minigames/MiniGameOverlayDelegates.h"
@@ -88,8 +91,10 @@ private:
     bool buildHoles();
     int left(int kind) const { return quota_[kind] - used_[kind]; }
     bool has(int kind) const { return left(kind) > 0; }
-    void tier2FullRow(int a, int b);
-    void tier2PairRow();
+    // Plans a wave from tier `tierIndex` (0-5) of the tier tables.
+    void dealWave(int tierIndex);
+    int scaledLeft(int kind, whacktiers::Scale scale) const;
+    bool guardsHold(uint32_t guards, int a, int b) const;
     void endPlay();
 
     engine::Size size_;

@@ -237,11 +237,12 @@ TEST_F(DisplayTest, DoneTappedTwiceReturnsToTheMapOnce) {
     EXPECT_EQ(hostCalls("logFlurryEvent MLV_SelectLevelScene"), 1u);
 }
 
-TEST_F(DisplayTest, DrawButtonOnlySoundsUntilTheStudioExists) {
+TEST_F(DisplayTest, DrawButtonPushesTheStudioOverTheScene) {
     openDisplay(1);
     tapButton("ui_draw_button1.png");
     EXPECT_EQ(audio().countCalls("playEffect", "main_button.wav"), 1);
-    EXPECT_EQ(engine::Director::instance().sceneCount(), 1u);
+    EXPECT_EQ(engine::Director::instance().sceneCount(), 2u);
+    EXPECT_EQ(screen(), "DrawScene");
 }
 
 TEST_F(DisplayTest, LendsPictureAndDoodleToTheStudioAndTakesThemBack) {

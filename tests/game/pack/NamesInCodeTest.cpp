@@ -27,27 +27,38 @@ namespace {
 std::set<std::string> namesInCode() {
     std::set<std::string> names;
     std::regex literal("\"([A-Za-z0-9_/.-]+\\.(png|jpg|plist|mp3|wav))\"");
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(CAREKIDS_SOURCE_DIR) / "game")) {
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(CAREKIDS_SOURCE_DIR) / "game")) {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
         std::string s = text.str();
-        for (auto it = std::sregex_iterator(s.begin(), s.end(), literal); it != std::sregex_iterator();
-             ++it)
+        for (auto it = std::sregex_iterator(s.begin(), s.end(), literal);
+             it != std::sregex_iterator(); ++it)
             names.insert((*it)[1].str());
     }
     return names;
 }
 
 // Every file of the pack, by its path inside the pack and by its bare name (the mini-games
-// build folder paths around bare names).
+// build folder paths around bare names), and every sprite frame of its frame lists.
 void packFiles(std::set<std::string>& paths, std::set<std::string>& bare) {
     fs::path root(CAREKIDS_PACK_DIR);
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
         paths.insert(fs::relative(entry.path(), root).string());
         bare.insert(entry.path().filename().string());
+        if (entry.path().extension() != ".plist") continue;
+        // The sprite frames a list holds are named like files, and looked up by that name.
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string s = text.str();
+        static const std::regex frameKey("<key>([A-Za-z0-9_.-]+\\.png)</key>");
+        for (auto it = std::sregex_iterator(s.begin(), s.end(), frameKey);
+             it != std::sregex_iterator(); ++it)
+            bare.insert((*it)[1].str());
     }
 }
 
@@ -63,8 +74,8 @@ TEST(NamesInCodeTest, EveryQuotedResourceIsInThePack) {
     const std::set<std::string> written = {"screen.png"};
     for (const std::string& name : names) {
         if (written.count(name)) continue;
-        bool found = name.find('/') != std::string::npos ? paths.count(name) != 0
-                                                          : bare.count(name) != 0;
+        bool found =
+            name.find('/') != std::string::npos ? paths.count(name) != 0 : bare.count(name) != 0;
         EXPECT_TRUE(found) << name << " is quoted in the game's code but not in the pack";
     }
 }

@@ -1,0 +1,170 @@
+// Every screen a child meets, at a phone, a tablet and a landscape window: nothing a finger
+// uses hangs off the screen and no text is hidden under a picture drawn after it.
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "app/GameConstants.h"
+#include "app/MiniGamePropInfo.h"
+#include "app/MiniGameSharedService.h"
+#include "app/ZRUtilities.h"
+#include "engine/harness/LayoutAllowList.h"
+#include "engine/scene/Layer.h"
+#include "engine/stage/Director.h"
+#include "flow/MLV_SelectLevelScene.h"
+#include "flow/MLV_StartScene.h"
+#include "game/support/GameFixture.h"
+#include "levels/MLV_StoolCleanScene.h"
+#include "levels/TPX_SpaScene.h"
+#include "minigames/MiniGameGlobals.h"
+#include "minigames/MiniGameMainPage.h"
+#include "minigames/MiniGamePause.h"
+#include "minigames/MiniGameReminder.h"
+#include "minigames/whackboo/MiniGameWhackBooLayer.h"
+
+namespace {
+
+struct Window {
+    int width, height;
+};
+
+std::string windowName(const Window& w) {
+    return std::to_string(w.width) + "x" + std::to_string(w.height);
+}
+
+class LayoutScreensTest : public GameTest, public ::testing::WithParamInterface<Window> {
+protected:
+    void SetUp() override {
+        // Frames are drawn only where the test looks at them.
+        gameResetForNewProcess();
+        auto services = std::make_unique<RecordingHostServices>();
+        host = services.get();
+        HostServices::install(std::move(services));
+        engine::Harness::Options options;
+        options.width = GetParam().width;
+        options.height = GetParam().height;
+        options.resourcePaths = {CAREKIDS_PACK_DIR};
+        options.nativeInit = [](int w, int h) { gameNativeInit(w, h); };
+        options.drawEveryFrame = false;
+        harness = std::make_unique<engine::Harness>(options);
+        ASSERT_TRUE(harness->ok());
+        harness->advanceFrames(1);
+        srand48(17);
+        ASSERT_TRUE(
+            allowed.load(std::string(CAREKIDS_SOURCE_DIR) + "/tests/game/layout/layout-allow.txt"));
+    }
+    void TearDown() override {
+        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
+        GameTest::TearDown();
+    }
+
+    void show(engine::Scene* scene) {
+        engine::Director::instance().replaceScene(scene);
+        harness->advanceFrames(2);
+    }
+    void wait(double seconds) { harness->advanceSeconds(seconds); }
+    // Checks the screen as drawn and keeps a screenshot of it when asked for.
+    void screen(const std::string& name) {
+        std::string full = windowName(GetParam()) + "/" + name;
+        look(windowName(GetParam()) + "-" + name);
+        std::ostringstream found;
+        for (const engine::LayoutCheck::Problem& p : harness->checkLayout())
+            if (!allowed.allows(full, p)) found << "\n  " << p.describe();
+        if (!found.str().empty()) ADD_FAILURE() << "on " << full << ":" << found.str();
+    }
+    void keyRun() {
+        MiniGamePropInfo* info = MiniGamePropInfo::create();
+        info->setPicName("ui_mini_ys.png");
+        info->setKeyName("LEVEL_1_MINI");
+        info->setBoxNum(1);
+        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(info);
+    }
+
+    engine::LayoutAllowList allowed;
+};
+
+TEST_P(LayoutScreensTest, RoadScreensAndLevels) {
+    show(MLV_StartScene::scene());
+    wait(2.5);
+    screen("start");
+    show(MLV_SelectLevelScene::scene());
+    wait(1.5);
+    screen("map");
+    show(MLV_StoolCleanScene::scene());
+    wait(1);
+    screen("toilet");
+
+    show(TPX_SpaScene::scene());
+    auto* spa = dynamic_cast<TPX_SpaScene*>(harness->findByClass("TPX_SpaScene"));
+    ASSERT_NE(spa, nullptr);
+    wait(0.5);
+    screen("spa-page1");
+    for (int page = 2; page <= 3; ++page) {
+        ASSERT_TRUE(harness->tapNode(spa->getRightItem()));
+        wait(0.5);
+        screen("spa-page" + std::to_string(page));
+    }
+}
+
+TEST_P(LayoutScreensTest, MiniGameStop) {
+    keyRun();
+    show(MiniGameMainPage::scene(0, true));
+    wait(0.5);
+    screen("hub");
+    show(MiniGameReminder::scene(kMiniGameWhackBoo));
+    screen("instructions");
+
+    globle_GameId = kMiniGameWhackBoo;
+    targetScore = target[kMiniGameWhackBoo - 1];
+    show(MiniGameWhackBooLayer::scene());
+    wait(6);
+    screen("whackboo-key-run");
+    engine::Director::instance().pushScene(MiniGamePause::scene());
+    harness->advanceFrames(2);
+    screen("pause");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LayoutScreensTest,
+                         ::testing::Values(Window{480, 800}, Window{768, 1024}, Window{1280, 800}),
+                         [](const ::testing::TestParamInfo<Window>& info) {
+                             return "W" + windowName(info.param);
+                         });
+
+}  // namespace
+
+namespace {
+
+// On a landscape window the frame is centred; a corner layer stays in the window's corner.
+// Portrait windows keep the pinned places.
+TEST_F(GameTest, LandscapeCentresTheFrameAndKeepsCornerLayersInTheirCorners) {
+    struct Case {
+        int width, height;
+        void (*fit)(engine::Node*, const engine::Size&, ZRUtilities::Fit);
+        ZRUtilities::Fit how;
+        engine::Vec2 position;
+    };
+    // 1280 x 800 gives 320 x 200 and a fit scale of 200 / 480: the frame is 133.33 wide.
+    const Case cases[] = {
+        {1280, 800, ZRUtilities::scaleLayerToLeftbottom, ZRUtilities::Fit::Frame, {93.33f, 0}},
+        {1280, 800, ZRUtilities::scaleLayerToRightTop, ZRUtilities::Fit::Frame, {93.33f, 0}},
+        {1280, 800, ZRUtilities::scaleLayerToLeftTop, ZRUtilities::Fit::Corner, {0, 0}},
+        {1280, 800, ZRUtilities::scaleLayerToRightTop, ZRUtilities::Fit::Corner, {186.67f, 0}},
+        {800, 800, ZRUtilities::scaleLayerToLeftbottom, ZRUtilities::Fit::Frame, {53.33f, 0}},
+        {768, 1024, ZRUtilities::scaleLayerToRightbottom, ZRUtilities::Fit::Frame, {35.56f, 0}},
+        {768, 1024, ZRUtilities::scaleLayerToLeftTop, ZRUtilities::Fit::Frame, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        engine::Director& d = engine::Director::instance();
+        d.setFrameSize(static_cast<float>(c.width), static_cast<float>(c.height));
+        d.setDesignResolutionSize(320, 0);
+        engine::Layer* layer = engine::Layer::create();
+        c.fit(layer, kMiniGameSizeDevice, c.how);
+        float s = ZRUtilities::calculateFitScaleTimes(kMiniGameSizeDevice);
+        EXPECT_NEAR(layer->getScale(), s, 1e-4) << c.width << "x" << c.height;
+        EXPECT_NEAR(layer->getPositionX(), c.position.x, 0.01f) << c.width << "x" << c.height;
+        EXPECT_NEAR(layer->getPositionY(), c.position.y, 0.01f) << c.width << "x" << c.height;
+    }
+}
+
+}  // namespace

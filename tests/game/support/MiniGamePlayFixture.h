@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "app/MiniGamePropInfo.h"
+#include "app/MiniGameSharedService.h"
+#include "engine/stage/Director.h"
+#include "engine/store/UserDefaults.h"
+#include "engine/ui/Menu.h"
+#include "game/support/GameFixture.h"
+#include "minigames/MiniGameBoxScene.h"
+#include "minigames/MiniGameGlobals.h"
+#include "minigames/MiniGameMainPage.h"
+#include "minigames/MiniGameResult.h"
+#include "minigames/MiniGameScrollView.h"
+
+// The game on the pack with what a test of one mini-game needs to play it as a child does:
+// the hub (free or key-earning), its cell and instruction screen, the game-over panel, the
+// result and the key boxes.
+class MiniGamePlayTest : public GameTest {
+protected:
+    // Chooses the game as the hub would, with the C library's generator seeded.
+    void prepare(int gameId, long seed) {
+        srand48(seed);
+        gameId_ = gameId;
+        globle_GameId = gameId;
+        targetScore = target[gameId - 1];
+        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
+    }
+    void TearDown() override {
+        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
+        GameTest::TearDown();
+    }
+    // A small window of the usual shape: whole rounds draw thousands of frames.
+    void startSmall() {
+        stop();
+        start(192, 320);
+    }
+
+    void push(engine::Scene* scene) {
+        engine::Director::instance().pushScene(scene);
+        harness->advanceFrames(1);
+    }
+    void wait(double seconds) { harness->advanceSeconds(seconds); }
+    template <typename T>
+    T* find(const char* className) const {
+        return dynamic_cast<T*>(harness->findByClass(className));
+    }
+    // The class of the running scene's main layer (backgrounds, plain layers and the display
+    // skipped).
+    std::string screen() const {
+        engine::Scene* s = engine::Director::instance().getRunningScene();
+        if (!s) return "";
+        if (std::string(s->className()) == "SceneTransition") return "SceneTransition";
+        for (engine::Node* child : s->getChildren()) {
+            std::string name = child->className();
+            if (name != "MiniGameBgLayer" && name != "Layer" && name != "MiniGameCommomBgLayer" &&
+                name != "ZRBgLayer")
+                return name;
+        }
+        return "";
+    }
+    void tapButton(const std::string& uiPicture) {
+        engine::Node* b = harness->findByTexture("MiniGames/UICommon/" + uiPicture);
+        ASSERT_NE(b, nullptr) << uiPicture;
+        harness->tapNode(b);
+    }
+    // A key-earning run for the first map stop, with `boxes` boxes.
+    void keyRun(int boxes) {
+        MiniGamePropInfo* info = MiniGamePropInfo::create();
+        info->setPicName("ui_mini_ys.png");
+        info->setKeyName("LEVEL_1_MINI");
+        info->setBoxNum(boxes);
+        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(info);
+    }
+    // Pushes the hub (keeping a key run's record), taps the game's cell and the instruction
+    // screen's start, and waits until the game scene shows.
+    void openFromTheHub(const char* gameClass) {
+        push(MiniGameMainPage::scene(4, true));
+        harness->advanceFrames(1);
+        auto* view = find<MiniGameScrollView>("MiniGameScrollView");
+        ASSERT_NE(view, nullptr);
+        harness->tapNode(view->getCells().at(gameId_ - 1));
+        harness->advanceFrames(1);
+        ASSERT_EQ(screen(), "MiniGameReminder");
+        ASSERT_EQ(targetScore, target[gameId_ - 1]);
+        tapButton("start.png");
+        wait(0.6);
+        ASSERT_EQ(screen(), gameClass);
+    }
+    // From the game-over panel to the result panel, ready for done.
+    MiniGameResult* toTheResult() {
+        if (!harness->findByClass("MiniGameGameOver")) return nullptr;
+        wait(1.1);
+        tapButton("ok1.png");
+        harness->advanceFrames(1);
+        auto* result = find<MiniGameResult>("MiniGameResult");
+        wait(0.6);
+        return result;
+    }
+    // Taps done on the result and, when the boxes come, the winning box, then done again.
+    // True when the key was won.
+    bool doneAndOpenTheBoxes() {
+        tapButton("done1.png");
+        harness->advanceFrames(1);
+        auto* boxes = find<MiniGameBoxScene>("MiniGameBoxScene");
+        if (!boxes) return false;
+        wait(0.4);
+        engine::Node* box = boxes->getBoxMenu() ? boxes->getBoxMenu()->getChildByTag(10) : nullptr;
+        if (!box) return false;
+        harness->tapNode(box);
+        wait(1.6);
+        if (boxes->getState() != MiniGameBoxScene::kDone) return false;
+        tapButton("done1.png");
+        harness->advanceFrames(1);
+        return onDiskBool("LEVEL_1_MINI");
+    }
+    // What a fresh process would read: only flushed writes count.
+    int onDisk(const char* key) {
+        engine::UserDefaults other;
+        if (!other.open(store().path())) return -1;
+        return other.getIntegerForKey(key);
+    }
+    bool onDiskBool(const char* key) {
+        engine::UserDefaults other;
+        return other.open(store().path()) && other.getBoolForKey(key);
+    }
+
+    int gameId_ = 0;
+};
