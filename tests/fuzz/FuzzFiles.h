@@ -1,12 +1,15 @@
 #pragma once
 
 // A scratch folder for entries that must hand their input over as a file (memory-backed when
-// the machine has one, so a run is not bound by the disk).
+// the machine has one, so a run is not bound by the disk), removed when the run ends.
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace fuzz {
 
@@ -15,6 +18,11 @@ inline const std::string& scratchFolder() {
         std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         std::string pattern = base + "/carekids-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data())) __builtin_trap();
+        static std::string made = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
+        });
         return pattern + "/";
     }();
     return folder;
