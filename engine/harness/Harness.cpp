@@ -157,16 +157,16 @@ Vec2 Harness::toView(Vec2 design) const {
 }
 
 void Harness::touchDown(Vec2 p, int id) {
-    Director::instance().queueTouches(TouchPhase::Began, {{id, toView(p)}});
+    Director::instance().queueTouch(TouchPhase::Began, id, toView(p));
 }
 void Harness::touchMove(Vec2 p, int id) {
-    Director::instance().queueTouches(TouchPhase::Moved, {{id, toView(p)}});
+    Director::instance().queueTouch(TouchPhase::Moved, id, toView(p));
 }
 void Harness::touchUp(Vec2 p, int id) {
-    Director::instance().queueTouches(TouchPhase::Ended, {{id, toView(p)}});
+    Director::instance().queueTouch(TouchPhase::Ended, id, toView(p));
 }
 void Harness::touchCancel(Vec2 p, int id) {
-    Director::instance().queueTouches(TouchPhase::Cancelled, {{id, toView(p)}});
+    Director::instance().queueTouch(TouchPhase::Cancelled, id, toView(p));
 }
 
 void Harness::tap(Vec2 p) {

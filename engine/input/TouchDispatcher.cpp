@@ -127,91 +127,141 @@ Vec2 TouchDispatcher::toDesign(Vec2 view) const {
     return viewToDesign_ ? viewToDesign_(view) : view;
 }
 
-void TouchDispatcher::touchesBegan(const std::vector<Point>& pts) {
-    post(TouchPhase::Began, pts);
+bool TouchDispatcher::Entry::has(int id) const {
+    return std::find(touches.begin(), touches.end(), id) != touches.end();
 }
-void TouchDispatcher::touchesMoved(const std::vector<Point>& pts) {
-    post(TouchPhase::Moved, pts);
+
+void TouchDispatcher::Entry::hear(int id) {
+    if (!has(id)) touches.push_back(id);
 }
-void TouchDispatcher::touchesEnded(const std::vector<Point>& pts) {
-    post(TouchPhase::Ended, pts);
-}
-void TouchDispatcher::touchesCancelled(const std::vector<Point>& pts) {
-    post(TouchPhase::Cancelled, pts);
+
+void TouchDispatcher::Entry::forget(int id) {
+    auto it = std::find(touches.begin(), touches.end(), id);
+    if (it != touches.end()) touches.erase(it);
 }
 
 void TouchDispatcher::cancelAllTouches() {
     cancelRequested_ = true;
-    if (!inEvent_) runQueue();
+    if (!inEvent_ && !draining_) runQueue();
 }
 
-void TouchDispatcher::post(TouchPhase phase, const std::vector<Point>& pts) {
+void TouchDispatcher::dispatch(TouchPhase phase, std::span<const Point> pts) {
     if (!enabled_ || pts.empty()) return;
-    queued_.push_back({phase, pts});
-    if (!inEvent_) runQueue();
+    if (inEvent_ || draining_) {
+        queued_.push_back({phase, queuedPoints_.size(), pts.size()});
+        queuedPoints_.insert(queuedPoints_.end(), pts.begin(), pts.end());
+        return;
+    }
+    draining_ = true;
+    runRaw(phase, pts);
+    draining_ = false;
+    runQueue();
 }
 
 void TouchDispatcher::runQueue() {
-    while (cancelRequested_ || !queued_.empty()) {
+    draining_ = true;
+    while (cancelRequested_ || queueHead_ < queued_.size()) {
         if (cancelRequested_) {
             cancelRequested_ = false;
-            std::vector<RefPtr<Touch>> all;
-            for (auto& [id, touch] : down_) all.push_back(touch);
-            if (!all.empty()) runEvent(TouchPhase::Cancelled, all);
+            stale_.assign(down_.begin(), down_.end());
+            if (!stale_.empty()) runEvent(TouchPhase::Cancelled, stale_);
             continue;
         }
-        RawEvent raw = std::move(queued_.front());
-        queued_.pop_front();
-        if (enabled_) runRaw(raw);
+        QueuedEvent next = queued_[queueHead_++];
+        // runRaw reads the points before any handler can queue more.
+        if (enabled_)
+            runRaw(next.phase,
+                   std::span<const Point>(queuedPoints_.data() + next.first, next.count));
     }
+    queued_.clear();
+    queuedPoints_.clear();
+    queueHead_ = 0;
+    draining_ = false;
 }
 
-void TouchDispatcher::runRaw(const RawEvent& raw) {
-    // One point per id; a later point of the same id in one event wins.
-    std::map<int, Vec2> points;
-    for (const Point& p : raw.points) points[p.id] = p.view;
+Touch* TouchDispatcher::findDown(int id) const {
+    auto it = std::lower_bound(down_.begin(), down_.end(), id,
+                               [](const RefPtr<Touch>& t, int key) { return t->id() < key; });
+    return it != down_.end() && (*it)->id() == id ? it->get() : nullptr;
+}
 
-    std::vector<RefPtr<Touch>> touches;
-    if (raw.phase == TouchPhase::Began) {
+void TouchDispatcher::forgetDown(const Touch* touch) {
+    auto it = std::find_if(down_.begin(), down_.end(),
+                           [&](const RefPtr<Touch>& t) { return t.get() == touch; });
+    if (it == down_.end()) return;
+    if (spare_.size() < kSpareTouches) spare_.push_back(*it);
+    down_.erase(it);
+}
+
+RefPtr<Touch> TouchDispatcher::startTouch(int id, Vec2 view) {
+    Vec2 location = toDesign(view);
+    for (RefPtr<Touch>& spare : spare_) {
+        // Only this list holds it: no handler can still be looking at the old touch.
+        if (spare->refCount() != 1) continue;
+        RefPtr<Touch> touch = spare;
+        spare = std::move(spare_.back());
+        spare_.pop_back();
+        touch->id_ = id;
+        touch->view_ = touch->previousView_ = touch->startView_ = view;
+        touch->location_ = touch->previousLocation_ = touch->startLocation_ = location;
+        return touch;
+    }
+    return RefPtr<Touch>(Touch::create(id, view, location));
+}
+
+void TouchDispatcher::runRaw(TouchPhase phase, std::span<const Point> pts) {
+    // One point per id, by id; a later point of the same id in one event wins.
+    points_.clear();
+    for (const Point& p : pts) {
+        auto at = std::lower_bound(points_.begin(), points_.end(), p.id,
+                                   [](const Point& q, int key) { return q.id < key; });
+        if (at != points_.end() && at->id == p.id)
+            at->view = p.view;
+        else
+            points_.insert(at, p);
+    }
+
+    touches_.clear();
+    if (phase == TouchPhase::Began) {
         // An id that begins while still down lost its end: finish it first.
-        std::vector<RefPtr<Touch>> stale;
-        for (auto& [id, view] : points) {
-            auto it = down_.find(id);
-            if (it != down_.end()) stale.push_back(it->second);
-        }
-        if (!stale.empty()) runEvent(TouchPhase::Cancelled, stale);
-        for (auto& [id, view] : points) {
-            Touch* fresh = new Touch(id, view, toDesign(view));
-            RefPtr<Touch> touch(fresh);
-            fresh->release();
-            down_[id] = touch;
-            touches.push_back(touch);
+        stale_.clear();
+        for (const Point& p : points_)
+            if (Touch* down = findDown(p.id)) stale_.emplace_back(down);
+        if (!stale_.empty()) runEvent(TouchPhase::Cancelled, stale_);
+        for (const Point& p : points_) {
+            RefPtr<Touch> touch = startTouch(p.id, p.view);
+            auto at =
+                std::lower_bound(down_.begin(), down_.end(), p.id,
+                                 [](const RefPtr<Touch>& t, int key) { return t->id() < key; });
+            down_.insert(at, touch);
+            touches_.push_back(std::move(touch));
         }
     } else {
-        for (auto& [id, view] : points) {
-            auto it = down_.find(id);
-            if (it == down_.end()) continue;
-            it->second->moveTo(view, toDesign(view));
-            touches.push_back(it->second);
+        for (const Point& p : points_) {
+            Touch* touch = findDown(p.id);
+            if (!touch) continue;
+            touch->moveTo(p.view, toDesign(p.view));
+            touches_.emplace_back(touch);
         }
     }
-    if (!touches.empty()) runEvent(raw.phase, touches);
+    if (!touches_.empty()) runEvent(phase, touches_);
 }
 
-void TouchDispatcher::runEvent(TouchPhase phase, const std::vector<RefPtr<Touch>>& touches) {
+void TouchDispatcher::runEvent(TouchPhase phase, std::vector<RefPtr<Touch>>& touches) {
     inEvent_ = true;
     deliver(phase, touches);
     inEvent_ = false;
 
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         for (const RefPtr<Touch>& touch : touches) {
-            auto it = down_.find(touch->id());
             // Only forget the id if it still names this touch (reset may have cleared it).
-            if (it != down_.end() && it->second.get() == touch.get()) down_.erase(it);
+            forgetDown(touch.get());
             for (EntryList* list : {&targeted_, &standard_})
-                for (auto& e : *list) e->touches.erase(touch->id());
+                for (auto& e : *list) e->forget(touch->id());
         }
     }
+    // The buffer lets go of its touches, so an ended one is free for reuse.
+    touches.clear();
     applyPendingChanges();
 }
 
@@ -219,7 +269,7 @@ void TouchDispatcher::deliver(TouchPhase phase, const std::vector<RefPtr<Touch>>
     Event event(phase);
     // Nothing is inserted into or erased from the lists while inEvent_ is set, so walking them
     // by index is safe however the handlers register and remove.
-    std::vector<bool> left(touches.size(), true);
+    left_.assign(touches.size(), 1);
     for (size_t i = 0; i < touches.size(); ++i) {
         Touch* touch = touches[i].get();
         for (size_t k = 0; k < targeted_.size(); ++k) {
@@ -228,9 +278,9 @@ void TouchDispatcher::deliver(TouchPhase phase, const std::vector<RefPtr<Touch>>
             if (phase == TouchPhase::Began) {
                 if (!e.targeted->touchBegan(touch, &event)) continue;
                 // A handler that removed itself while claiming still swallows the touch.
-                if (!e.removed) e.touches.insert(touch->id());
+                if (!e.removed) e.hear(touch->id());
             } else {
-                if (!e.touches.count(touch->id())) continue;
+                if (!e.has(touch->id())) continue;
                 if (phase == TouchPhase::Moved)
                     e.targeted->touchMoved(touch, &event);
                 else if (phase == TouchPhase::Ended)
@@ -239,7 +289,7 @@ void TouchDispatcher::deliver(TouchPhase phase, const std::vector<RefPtr<Touch>>
                     e.targeted->touchCancelled(touch, &event);
             }
             if (e.swallows) {
-                left[i] = false;
+                left_[i] = 0;
                 break;
             }
         }
@@ -248,32 +298,33 @@ void TouchDispatcher::deliver(TouchPhase phase, const std::vector<RefPtr<Touch>>
     for (size_t k = 0; k < standard_.size(); ++k) {
         Entry& e = *standard_[k];
         if (e.removed) continue;
-        TouchSet set;
+        set_.clear();
         for (size_t i = 0; i < touches.size(); ++i) {
-            if (!left[i]) continue;
+            if (!left_[i]) continue;
             int id = touches[i]->id();
             if (phase == TouchPhase::Began)
-                e.touches.insert(id);
-            else if (!e.touches.count(id))
+                e.hear(id);
+            else if (!e.has(id))
                 continue;
-            set.add(touches[i].get());
+            set_.add(touches[i].get());
         }
-        if (set.empty()) continue;
+        if (set_.empty()) continue;
         switch (phase) {
             case TouchPhase::Began:
-                e.standard->touchesBegan(set, &event);
+                e.standard->touchesBegan(set_, &event);
                 break;
             case TouchPhase::Moved:
-                e.standard->touchesMoved(set, &event);
+                e.standard->touchesMoved(set_, &event);
                 break;
             case TouchPhase::Ended:
-                e.standard->touchesEnded(set, &event);
+                e.standard->touchesEnded(set_, &event);
                 break;
             case TouchPhase::Cancelled:
-                e.standard->touchesCancelled(set, &event);
+                e.standard->touchesCancelled(set_, &event);
                 break;
         }
     }
+    set_.clear();
 }
 
 void TouchDispatcher::applyPendingChanges() {
@@ -291,6 +342,8 @@ void TouchDispatcher::applyPendingChanges() {
 void TouchDispatcher::reset() {
     removeAllDelegates();
     queued_.clear();
+    queuedPoints_.clear();
+    queueHead_ = 0;
     cancelRequested_ = false;
     down_.clear();
     enabled_ = true;

@@ -8,6 +8,16 @@ Animation* Animation::create() {
     return createAutoreleased<Animation>();
 }
 
+Animation* Animation::createWithFiles(std::initializer_list<const char*> files, float delay,
+                                      unsigned loops) {
+    Animation* animation = create();
+    if (!animation) return nullptr;
+    for (const char* file : files) animation->addSpriteFrameWithFileName(file);
+    animation->setDelayPerUnit(delay);
+    animation->setLoops(loops);
+    return animation;
+}
+
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delay,
                                              unsigned loops) {
     return createAutoreleased<Animation>(frames, delay, loops);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ public:
     static Animation* create();
     static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delay,
                                              unsigned loops = 1);
+    // The whole pictures of the files, in order (see addSpriteFrameWithFileName).
+    static Animation* createWithFiles(std::initializer_list<const char*> files, float delay,
+                                      unsigned loops = 1);
     bool init() { return true; }
     bool init(const std::vector<SpriteFrame*>& frames, float delay, unsigned loops);
     // A copy with the same frames and settings, changed independently of this one.

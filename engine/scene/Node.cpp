@@ -125,6 +125,26 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }
 
+void Node::moveToParent(Node* parent, int z, bool keepWorldPlace) {
+    if (!parent) {
+        ENGINE_WARN("moveToParent: null parent");
+        return;
+    }
+    for (const Node* n = parent; n; n = n->parent_) {
+        if (n == this) {
+            ENGINE_WARN("moveToParent: the new parent is inside the node itself");
+            return;
+        }
+    }
+    RefPtr<Node> hold(this);  // the old parent's release must not free it
+    if (parent_) {
+        Vec2 world = parent_->convertToWorldSpace(position_);
+        removeFromParentAndCleanup(false);
+        if (keepWorldPlace) setPosition(parent->convertToNodeSpace(world));
+    }
+    parent->addChild(this, z, tag_);
+}
+
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
     auto it = std::find(children_.begin(), children_.end(), child);

@@ -88,6 +88,11 @@ public:
     Node* getParent() const { return parent_; }
     void removeFromParent() { removeFromParentAndCleanup(true); }
     virtual void removeFromParentAndCleanup(bool cleanup);
+    // Moves this node under `parent` at `z`, keeping its tag, its actions and its schedules;
+    // with `keepWorldPlace` it stays where it is on screen, else it keeps its position values.
+    // A node without a parent is simply added. A null parent, or one inside this node's own
+    // subtree, is logged and ignored.
+    void moveToParent(Node* parent, int z, bool keepWorldPlace);
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }

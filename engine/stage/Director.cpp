@@ -106,32 +106,39 @@ Scene* Director::sceneAt(size_t index) const {
     return index < stack_.size() ? stack_[index].get() : nullptr;
 }
 
-void Director::queueTouches(TouchPhase phase, std::vector<TouchDispatcher::Point> points) {
-    QueuedInput in{QueuedInput::Touches, phase, std::move(points), {}};
-    input_.push_back(std::move(in));
+void Director::queueTouch(TouchPhase phase, int id, Vec2 view) {
+    input_.push_back({QueuedInput::Touches, phase, inputPoints_.size(), 1});
+    inputPoints_.push_back({id, view});
 }
 
-void Director::queueBackKey() { input_.push_back({QueuedInput::Back, TouchPhase::Began, {}, {}}); }
-void Director::queueMenuKey() { input_.push_back({QueuedInput::Menu, TouchPhase::Began, {}, {}}); }
+void Director::queueTouches(TouchPhase phase, const std::vector<TouchDispatcher::Point>& points) {
+    if (points.empty()) return;
+    input_.push_back({QueuedInput::Touches, phase, inputPoints_.size(), points.size()});
+    inputPoints_.insert(inputPoints_.end(), points.begin(), points.end());
+}
+
+void Director::queueBackKey() {
+    input_.push_back({QueuedInput::Back});
+}
+void Director::queueMenuKey() {
+    input_.push_back({QueuedInput::Menu});
+}
 void Director::queueAcceleration(const Acceleration& a) {
-    input_.push_back({QueuedInput::Accel, TouchPhase::Began, {}, a});
+    input_.push_back({QueuedInput::Accel, TouchPhase::Began, 0, 0, a});
 }
 
 void Director::dispatchQueuedInput() {
-    std::vector<QueuedInput> batch;
-    batch.swap(input_);
+    // Input queued by a handler waits for the next frame.
+    inputBatch_.swap(input_);
+    pointsBatch_.swap(inputPoints_);
     TouchDispatcher& touches = TouchDispatcher::instance();
     bool inTransition = dynamic_cast<SceneTransition*>(running_.get()) != nullptr;
     touches.setEnabled(!inTransition);
-    for (QueuedInput& in : batch) {
+    for (const QueuedInput& in : inputBatch_) {
         switch (in.kind) {
             case QueuedInput::Touches:
-                switch (in.phase) {
-                    case TouchPhase::Began: touches.touchesBegan(in.points); break;
-                    case TouchPhase::Moved: touches.touchesMoved(in.points); break;
-                    case TouchPhase::Ended: touches.touchesEnded(in.points); break;
-                    case TouchPhase::Cancelled: touches.touchesCancelled(in.points); break;
-                }
+                touches.dispatch(in.phase, std::span<const TouchDispatcher::Point>(
+                                               pointsBatch_.data() + in.first, in.count));
                 break;
             case QueuedInput::Back:
                 if (!inTransition) KeypadDispatcher::instance().dispatchBack();
@@ -142,6 +149,8 @@ void Director::dispatchQueuedInput() {
             case QueuedInput::Accel: Accelerometer::instance().dispatch(in.accel); break;
         }
     }
+    inputBatch_.clear();
+    pointsBatch_.clear();
 }
 
 void Director::drawFrame() {
@@ -242,6 +251,7 @@ void Director::reset() {
     stackChanged_ = false;
     ended_ = false;
     input_.clear();
+    inputPoints_.clear();
     frames_ = 0;
     totalTime_ = 0;
     animating_ = true;

@@ -67,11 +67,16 @@ public:
     // Asks the host to quit after this frame.
     void end() { ended_ = true; }
 
-    // Input from the host, queued until the next frame.
-    void queueTouches(TouchPhase phase, std::vector<TouchDispatcher::Point> points);
+    // Input from the host, queued until the next frame: the one queue between the host and the
+    // handlers. Points are window pixels; the dispatcher converts each once.
+    void queueTouch(TouchPhase phase, int id, Vec2 view);
+    void queueTouches(TouchPhase phase, const std::vector<TouchDispatcher::Point>& points);
     void queueBackKey();
     void queueMenuKey();
     void queueAcceleration(const Acceleration& a);
+
+    // Hands the input queued so far to its dispatchers; each frame does this first.
+    void dispatchQueuedInput();
 
     // One frame at the animation interval. Does nothing while the animation is stopped.
     void drawFrame();
@@ -93,7 +98,6 @@ public:
 
 private:
     Director() = default;
-    void dispatchQueuedInput();
     void switchScenes();
 
     Size frameSize_{480, 800};
@@ -112,13 +116,16 @@ private:
     RefPtr<Scene> running_;
     bool stackChanged_ = false;
 
+    // The points of queued touches wait in one flat list; both lists keep their room from
+    // frame to frame, so queueing and dispatching allocate nothing once they have grown.
     struct QueuedInput {
         enum Kind { Touches, Back, Menu, Accel } kind;
-        TouchPhase phase;
-        std::vector<TouchDispatcher::Point> points;
-        Acceleration accel;
+        TouchPhase phase = TouchPhase::Began;
+        size_t first = 0, count = 0;
+        Acceleration accel{};
     };
-    std::vector<QueuedInput> input_;
+    std::vector<QueuedInput> input_, inputBatch_;
+    std::vector<TouchDispatcher::Point> inputPoints_, pointsBatch_;
     std::function<void(Renderer&)> overlay_;
 };
 

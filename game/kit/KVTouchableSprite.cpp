@@ -4,7 +4,6 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/stage/Director.h"
 
 KVTouchableSprite* KVTouchableSprite::spriteWithFileName(const std::string& fileName) {
     auto* sprite = new KVTouchableSprite();
@@ -51,8 +50,9 @@ engine::Rect KVTouchableSprite::getRect() const {
 
 engine::Vec2 KVTouchableSprite::getPointInParentNode(engine::Touch* touch,
                                                      const engine::Node* node) const {
-    engine::Vec2 gl = engine::Director::instance().convertToGL(touch->locationInView());
-    return node ? node->convertToNodeSpace(gl) : gl;
+    // The dispatcher converted the view point when the touch last moved.
+    engine::Vec2 world = touch->location();
+    return node ? node->convertToNodeSpace(world) : world;
 }
 
 bool KVTouchableSprite::touchBegan(engine::Touch* touch, engine::Event* event) {

@@ -13,8 +13,14 @@ class Sprite;
 }  // namespace engine
 class KVTouchableSprite;
 
-// Pieces every care level shares: the tool hand-over, the balloon celebration and the way a
-// level's scene is put together.
+// Pieces every care level shares: the frame, the tool hand-over, the balloon celebration and
+// the way a level's scene is put together.
+
+// The fixed frame every care level is laid out in, in points: each layer is fitted to the
+// screen from it, and the levels' tables give places as fractions of it.
+namespace levelframe {
+inline constexpr float W = 320, H = 480;
+}
 
 // The pulse of a tool that has just become due: scale to `up` in 0.3 s, wait `pause`, scale to
 // `down` in 0.3 s; forever when `times` is 0, else that many times.

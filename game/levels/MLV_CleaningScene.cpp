@@ -20,7 +20,8 @@
 using namespace engine;
 
 namespace {
-constexpr float W = 320, H = 480;
+using levelframe::H;
+using levelframe::W;
 const Size kFrame(W, H);
 
 constexpr Color3B kGrey(50, 50, 50);
@@ -75,9 +76,6 @@ constexpr float kRubMove = 0.5f;
 constexpr const char* kShowerSound = "shower.mp3";
 constexpr const char* kDryerSound = "chuifeng.mp3";
 
-AudioEngine& audio() {
-    return AudioEngine::instance();
-}
 }  // namespace
 
 Scene* MLV_CleaningScene::scene() {
@@ -168,14 +166,14 @@ void MLV_CleaningScene::onEnter() {
     ZRSceneBase::onEnter();
     if (dryerPausedForHub_) {
         dryerPausedForHub_ = false;
-        if (dryerId_) audio().resumeEffect(dryerId_);
+        if (dryerId_) AudioEngine::instance().resumeEffect(dryerId_);
     }
 }
 
 void MLV_CleaningScene::showMiniGames() {
     ZRSceneBase::showMiniGames();
     if (dryerId_) {
-        audio().pauseEffect(dryerId_);
+        AudioEngine::instance().pauseEffect(dryerId_);
         dryerPausedForHub_ = true;
     }
 }
@@ -271,13 +269,13 @@ void MLV_CleaningScene::rub(KVTouchableSprite* tool, int target,
 
 void MLV_CleaningScene::didStartMovingSprite(KVTouchableSprite* sprite) {
     if (sprite == tools_[kShower]) {
-        showerId_ = audio().playEffect(kShowerSound);
+        showerId_ = AudioEngine::instance().playEffect(kShowerSound);
         schedule(&MLV_CleaningScene::soundLinYuSchedule, 5.0f);
         sprite->runAction(CallFunc::create([this] { waterEffect(); }));
     } else if (sprite == tools_[kDryer]) {
         // A drag cut short (the hub opened over it) left its loop running: stop it first.
         stopDryerSound();
-        dryerId_ = audio().playEffect(kDryerSound, true);
+        dryerId_ = AudioEngine::instance().playEffect(kDryerSound, true);
     }
 }
 
@@ -300,7 +298,7 @@ void MLV_CleaningScene::waterEffect() {
 }
 
 void MLV_CleaningScene::soundLinYuSchedule(float) {
-    showerId_ = audio().playEffect(kShowerSound);
+    showerId_ = AudioEngine::instance().playEffect(kShowerSound);
 }
 
 void MLV_CleaningScene::addChuiFengAnimation(KVTouchableSprite* dryer) {
@@ -368,7 +366,7 @@ void MLV_CleaningScene::didEndMovingSprite(KVTouchableSprite* sprite) {
         if (!faceWashDone_ || step_ != 2) moveTo(kFaceWash, kTools[kFaceWash].home);
     } else if (sprite == tools_[kShower]) {
         unschedule(&MLV_CleaningScene::soundLinYuSchedule);
-        audio().stopEffect(showerId_);
+        AudioEngine::instance().stopEffect(showerId_);
         showerId_ = 0;
         sprite->removeAllChildren();  // water, the second head, any sparkle
         bool rinsed = hairRinsed_ && faceRinsed_;
@@ -393,7 +391,7 @@ void MLV_CleaningScene::didEndMovingSprite(KVTouchableSprite* sprite) {
 }
 
 void MLV_CleaningScene::stopDryerSound() {
-    if (dryerId_) audio().stopEffect(dryerId_);
+    if (dryerId_) AudioEngine::instance().stopEffect(dryerId_);
     dryerId_ = 0;
     dryerPausedForHub_ = false;
 }
@@ -407,6 +405,6 @@ void MLV_CleaningScene::isPassTheLevelCallback() {
     store.setBoolForKey(GameKeys::kLevelPassed[2], true);
     store.flush();
     GameSharedService::getGameInstance()->finishedScene = 4;
-    audio().playEffect("main_button.wav");
+    AudioEngine::instance().playEffect("main_button.wav");
     Director::instance().replaceScene(routes::displayScene(girlLayer_.get(), nullptr, nullptr));
 }

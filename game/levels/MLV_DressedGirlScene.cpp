@@ -20,7 +20,8 @@
 using namespace engine;
 
 namespace {
-constexpr float W = 320, H = 480;
+using levelframe::H;
+using levelframe::W;
 
 struct CategorySpec {
     const char* buttonNormal;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "LevelKit.h"
 #include "MLV_HandWashPoolScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
@@ -14,7 +15,8 @@
 using namespace engine;
 
 namespace {
-constexpr float W = 320, H = 480;
+using levelframe::H;
+using levelframe::W;
 
 struct PatchSpec {
     Vec2 centre;  // sink coordinates

@@ -56,9 +56,8 @@ void onRenderThread(engine::MainThreadQueue::Task task) {
 }
 
 void queueTouch(engine::TouchPhase phase, jint id, jfloat x, jfloat y) {
-    onRenderThread([=] {
-        engine::Director::instance().queueTouches(phase, {{id, engine::Vec2(x, y)}});
-    });
+    onRenderThread(
+        [=] { engine::Director::instance().queueTouch(phase, id, engine::Vec2(x, y)); });
 }
 }  // namespace
 

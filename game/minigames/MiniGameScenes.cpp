@@ -2,9 +2,12 @@
 
 #include "MiniGameGlobals.h"
 #include "betfly/MiniGameBetFlyScene.h"
+#include "birdfly/MiniGameBirdFlyScene.h"
 #include "breakout/MiniGameBreakOutScene.h"
 #include "finddiff/MiniGameFindDiffScene.h"
 #include "fishing/MiniGameFishingScene.h"
+#include "getthing/MiniGameGetThingScene.h"
+#include "jump/MiniGameJumpScene.h"
 #include "sorting/MiniGameSortingScene.h"
 #include "whackboo/MiniGameWhackBooLayer.h"
 
@@ -23,8 +26,14 @@ MiniGameSceneFactory tableFactory(int gameId) {
             return &MiniGameWhackBooLayer::scene;
         case kMiniGameBetFly:
             return &MiniGameBetFlyScene::scene;
+        case kMiniGameJump:
+            return &MiniGameJumpScene::scene;
+        case kMiniGameBirdFly:
+            return &MiniGameBirdFlyScene::scene;
         case kMiniGameBreakOut:
             return &MiniGameBreakOutScene::scene;
+        case kMiniGameGetThing:
+            return &MiniGameGetThingScene::scene;
         case kMiniGameFishing:
             return &MiniGameFishingScene::scene;
         default:

@@ -10,7 +10,7 @@
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_BridgeProbe_callAll(JNIEnv* env, jclass,
-                                                                          jstring path) {
+                                                                           jstring path) {
     const char* p = env->GetStringUTFChars(path, nullptr);
     PNAD::logFlurryEvent("MLV_StartScene");
     PNAD::logFlurryTimedEvent("MiniGames");
@@ -38,8 +38,8 @@ JNIEXPORT jint JNICALL Java_com_vastra_tovanu_template_BridgeProbe_cakePicture(J
 #include <string>
 #include <thread>
 
-#include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/input/TouchDelegate.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
@@ -48,7 +48,7 @@ JNIEXPORT jint JNICALL Java_com_vastra_tovanu_template_BridgeProbe_cakePicture(J
 namespace {
 // Sees every touch first without taking it, and notes the thread it runs on.
 class TouchCounter : public engine::TargetedTouchDelegate {
-  public:
+public:
     bool touchBegan(engine::Touch*, engine::Event*) override {
         ++began;
         if (std::this_thread::get_id() != renderThread) ++wrongThread;
@@ -63,7 +63,7 @@ TouchCounter counter;
 // The JVM host has no sound device: a silent output that keeps the music's state, so a test
 // can hear whether the game plays, pauses and resumes it.
 class SilentAudio : public engine::AudioBackend {
-  public:
+public:
     bool open() override { return true; }
     void close() override { music_ = paused_ = false; }
     bool preloadEffect(const engine::SoundFile&) override { return true; }
@@ -89,7 +89,7 @@ class SilentAudio : public engine::AudioBackend {
     void setMusicVolume(float) override {}
     bool isMusicPlaying() const override { return music_ && !paused_; }
 
-  private:
+private:
     bool music_ = false;
     bool paused_ = false;
     unsigned lastEffect_ = 0;
@@ -117,17 +117,16 @@ JNIEXPORT jlong JNICALL Java_com_vastra_tovanu_template_BridgeProbe_frameCount(J
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vastra_tovanu_template_BridgeProbe_musicPlaying(JNIEnv*,
-                                                                                  jclass) {
+                                                                                    jclass) {
     return engine::AudioEngine::instance().isBackgroundMusicPlaying() ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_BridgeProbe_useSilentAudio(JNIEnv*,
-                                                                                 jclass) {
+JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_BridgeProbe_useSilentAudio(JNIEnv*, jclass) {
     engine::AudioEngine::instance().setBackend(std::make_unique<SilentAudio>());
 }
 
 JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_BridgeProbe_installTouchCounter(JNIEnv*,
-                                                                                      jclass) {
+                                                                                       jclass) {
     counter.renderThread = std::this_thread::get_id();
     counter.began = counter.wrongThread = 0;
     if (!counterInstalled)
@@ -140,8 +139,159 @@ JNIEXPORT jlong JNICALL Java_com_vastra_tovanu_template_BridgeProbe_touchesBegan
 }
 
 JNIEXPORT jlong JNICALL Java_com_vastra_tovanu_template_BridgeProbe_touchesOnWrongThread(JNIEnv*,
-                                                                                        jclass) {
+                                                                                         jclass) {
     return counter.wrongThread;
 }
 
 }  // extern "C"
+
+// Where a child's finger goes, read from the running scene's node tree: points in design
+// units (x right, y up from the bottom left), as x,y pairs; empty when the thing is not there.
+#include <functional>
+#include <vector>
+
+#include "engine/scene/Sprite.h"
+#include "engine/ui/MenuItem.h"
+#include "levels/MLV_StoolCleanScene.h"
+
+namespace {
+using engine::Vec2;
+
+void walk(engine::Node* node, const std::function<void(engine::Node*)>& fn) {
+    if (!node) return;
+    fn(node);
+    for (engine::Node* child : node->getChildren()) walk(child, fn);
+}
+
+std::string baseName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+Vec2 centreOf(const engine::Node* node) {
+    engine::Size s = node->getContentSize();
+    return node->convertToWorldSpace(Vec2(s.width * 0.5f, s.height * 0.5f));
+}
+
+// A tool's reference point: the finger grabs it there and the point follows the finger.
+Vec2 anchorOf(const engine::Node* node) {
+    return node->getParent()->convertToWorldSpace(node->getPosition());
+}
+
+MLV_StoolCleanScene* runningToilet() {
+    MLV_StoolCleanScene* found = nullptr;
+    walk(engine::Director::instance().getRunningScene(), [&](engine::Node* n) {
+        if (!found) found = dynamic_cast<MLV_StoolCleanScene*>(n);
+    });
+    return found;
+}
+
+// The centre of a child's box in the toilet picture, in the scene.
+Vec2 boxCentreOnToilet(const MLV_StoolCleanScene* level, const engine::Node* child) {
+    engine::Rect box = child->boundingBox();
+    return level->getToilet()->convertToWorldSpace({box.midX(), box.midY()});
+}
+
+// The toilet level's targets by name; a tool by its number in MLV_StoolCleanScene::Tool.
+std::vector<Vec2> toiletPoints(const std::string& what, int index) {
+    std::vector<Vec2> out;
+    MLV_StoolCleanScene* level = runningToilet();
+    if (!level) return out;
+    if (what == "tool") {
+        if (engine::Node* t = level->getTool(index)) out.push_back(anchorOf(t));
+    } else if (what == "toolCentre") {
+        if (engine::Node* t = level->getTool(index)) out.push_back(centreOf(t));
+    } else if (what == "stains") {
+        for (int i = 0; i < 5; ++i)
+            if (MLV_Element* s = level->getStain(i)) out.push_back(centreOf(s));
+    } else if (what == "dirtyStains") {
+        for (int i = 0; i < 5; ++i) {
+            MLV_Element* s = level->getStain(i);
+            if (s && s->getShow()) out.push_back(centreOf(s));
+        }
+    } else if (what == "bubbles") {
+        for (const auto& b : level->getBubbles()) out.push_back(centreOf(b.get()));
+    } else if (what == "drops") {
+        for (const auto& d : level->getCurrentDrops())
+            out.push_back(boxCentreOnToilet(level, d.get()));
+    } else if (what == "closedSeat") {
+        if (level->getClosedSeat()) out.push_back(centreOf(level->getClosedSeat()));
+    } else if (what == "bowl") {
+        engine::Size t = level->getToilet()->getContentSize();
+        out.push_back(level->getToilet()->convertToWorldSpace(
+            {(0.4824f + 0.2165f / 2) * t.width, (0.284f + 0.1188f / 2) * t.height}));
+    } else if (what == "cleanerArrow") {
+        for (int slot = 7; slot <= 9 && out.empty(); ++slot)
+            if (engine::Sprite* arrow = level->getPrompt(slot))
+                out.push_back(boxCentreOnToilet(level, arrow));
+    } else if (what == "patches") {
+        for (int tag : {2051, 2052, 2053})
+            if (engine::Node* patch = level->getToilet()->getChildByTag(tag))
+                out.push_back(boxCentreOnToilet(level, patch));
+    } else if (what == "limescale") {
+        if (level->getLimescale()) out.push_back(boxCentreOnToilet(level, level->getLimescale()));
+    } else if (what == "handle") {
+        if (level->getFlushHandle()) out.push_back(centreOf(level->getFlushHandle()));
+    } else if (what == "used") {
+        if (level->isToolUsed(index)) out.push_back(Vec2());
+    } else if (what == "passed") {
+        if (level->isPassed()) out.push_back(Vec2());
+    }
+    return out;
+}
+
+jfloatArray pairs(JNIEnv* env, const std::vector<Vec2>& points) {
+    std::vector<jfloat> xy;
+    for (Vec2 p : points) {
+        xy.push_back(p.x);
+        xy.push_back(p.y);
+    }
+    jfloatArray out = env->NewFloatArray(static_cast<jsize>(xy.size()));
+    if (out && !xy.empty())
+        env->SetFloatArrayRegion(out, 0, static_cast<jsize>(xy.size()), xy.data());
+    return out;
+}
+
+std::string javaString(JNIEnv* env, jstring s) {
+    const char* chars = env->GetStringUTFChars(s, nullptr);
+    if (!chars) return "";
+    std::string out(chars);
+    env->ReleaseStringUTFChars(s, chars);
+    return out;
+}
+}  // namespace
+
+extern "C" {
+
+// The centre of the button (the sprite's parent, the menu item) showing a picture, or of the
+// picture itself when it hangs in no item.
+JNIEXPORT jfloatArray JNICALL
+Java_com_vastra_tovanu_template_BridgeProbe_buttonOf(JNIEnv* env, jclass, jstring picture) {
+    std::string want = baseName(javaString(env, picture));
+    engine::Node* found = nullptr;
+    walk(engine::Director::instance().getRunningScene(), [&](engine::Node* n) {
+        auto* s = dynamic_cast<engine::Sprite*>(n);
+        if (!found && s && s->getTexture() && baseName(s->textureFile()) == want) found = n;
+    });
+    std::vector<Vec2> out;
+    if (found) {
+        engine::Node* item = dynamic_cast<engine::MenuItem*>(found->getParent());
+        out.push_back(centreOf(item ? item : found));
+    }
+    return pairs(env, out);
+}
+
+JNIEXPORT jfloatArray JNICALL Java_com_vastra_tovanu_template_BridgeProbe_toiletPoints(JNIEnv* env,
+                                                                                       jclass,
+                                                                                       jstring what,
+                                                                                       jint index) {
+    return pairs(env, toiletPoints(javaString(env, what), index));
+}
+
+}  // extern "C"
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_com_vastra_tovanu_template_BridgeProbe_storedBool(JNIEnv* env, jclass, jstring key) {
+    return engine::UserDefaults::instance().getBoolForKey(javaString(env, key)) ? JNI_TRUE
+                                                                                : JNI_FALSE;
+}

@@ -1,14 +1,13 @@
 #include "tools/artgen/Painter.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iterator>
 #include <map>
+
+#include "engine/text/FontLibrary.h"
+#include "engine/text/TextRasterizer.h"
 
 namespace artgen {
 
@@ -898,103 +897,24 @@ void Bitmap::blit(const Bitmap& src, int x, int y) {
     }
 }
 
-LabelFont::LabelFont() {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (config) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"));
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, pattern, &result);
-        FcChar8* path = nullptr;
-        if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-            file_ = reinterpret_cast<const char*>(path);
-        if (match) FcPatternDestroy(match);
-        FcPatternDestroy(pattern);
-        FcConfigDestroy(config);
-    }
-    FT_Library lib = nullptr;
-    if (file_.empty() || FT_Init_FreeType(&lib) != 0) return;
-    library_ = lib;
-    FT_Face face = nullptr;
-    if (FT_New_Face(lib, file_.c_str(), 0, &face) == 0) face_ = face;
+namespace {
+constexpr const char* kLabelFont = "DejaVu Sans-Bold";
 }
 
-LabelFont::~LabelFont() {
-    if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
-    if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
-}
+LabelFont::LabelFont() : file_(engine::FontLibrary::instance().fontFileFor(kLabelFont)) {}
 
 std::vector<uint8_t> LabelFont::render(const std::string& text, int pixelSize, int& width,
                                        int& height) const {
     width = height = 0;
-    if (!face_) return {};
-    FT_Face face = static_cast<FT_Face>(face_);
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return {};
-    const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
-    const int lineHeight = static_cast<int>(face->size->metrics.height >> 6);
-    const int descender = static_cast<int>(-(face->size->metrics.descender >> 6));
-
-    struct Glyph {
-        int x, y, w, h;
-        std::vector<uint8_t> bits;
-    };
-    std::vector<std::vector<Glyph>> lines(1);
-    std::vector<int> lineWidths(1, 0);
-    int pen = 0;
-    for (size_t i = 0; i < text.size();) {
-        // UTF-8 decode; a broken sequence is skipped byte by byte.
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        uint32_t cp = c;
-        int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
-        if (extra && i + extra >= text.size()) extra = 0;
-        if (extra) {
-            cp = c & (0x3f >> extra);
-            for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (text[i + k] & 0x3f);
-        }
-        i += 1 + extra;
-        if (cp == '\n') {
-            lines.emplace_back();
-            lineWidths.push_back(0);
-            pen = 0;
-            continue;
-        }
-        if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0) continue;
-        FT_GlyphSlot g = face->glyph;
-        Glyph glyph{pen + g->bitmap_left,
-                    ascender - g->bitmap_top,
-                    static_cast<int>(g->bitmap.width),
-                    static_cast<int>(g->bitmap.rows),
-                    {}};
-        for (int r = 0; r < glyph.h; ++r)
-            for (int col = 0; col < glyph.w; ++col)
-                glyph.bits.push_back(g->bitmap.buffer[r * g->bitmap.pitch + col]);
-        lines.back().push_back(std::move(glyph));
-        pen += static_cast<int>(g->advance.x >> 6);
-        lineWidths.back() = std::max(lineWidths.back(), pen);
-        for (const Glyph& gl : lines.back())
-            lineWidths.back() = std::max(lineWidths.back(), gl.x + gl.w);
-    }
-    width = *std::max_element(lineWidths.begin(), lineWidths.end());
-    height = lineHeight * static_cast<int>(lines.size() - 1) + ascender + descender;
-    if (width <= 0 || height <= 0) {
-        width = height = 0;
-        return {};
-    }
-    std::vector<uint8_t> mask(static_cast<size_t>(width) * height, 0);
-    for (size_t l = 0; l < lines.size(); ++l) {
-        int shift = (width - lineWidths[l]) / 2;
-        int top = static_cast<int>(l) * lineHeight;
-        for (const Glyph& g : lines[l])
-            for (int r = 0; r < g.h; ++r)
-                for (int col = 0; col < g.w; ++col) {
-                    int x = shift + g.x + col, y = top + g.y + r;
-                    if (x < 0 || y < 0 || x >= width || y >= height) continue;
-                    uint8_t& dst = mask[static_cast<size_t>(y) * width + x];
-                    dst = std::max(dst, g.bits[static_cast<size_t>(r) * g.w + col]);
-                }
-    }
-    return mask;
+    engine::TextStyle style;
+    style.fontName = kLabelFont;
+    style.pixelSize = static_cast<float>(pixelSize);
+    style.align = engine::TextAlignment::Center;
+    engine::TextBitmap out;
+    if (!engine::rasterizeText(text, style, out) || out.width <= 0 || out.height <= 0) return {};
+    width = out.width;
+    height = out.height;
+    return std::move(out.coverage);
 }
 
 bool isKnownShape(const std::string& shape) {

@@ -20,24 +20,19 @@ struct Bitmap {
     void blit(const Bitmap& src, int x, int y);
 };
 
-// Renders labels with FreeType, from a bold sans font found through fontconfig.
+// Renders labels with the engine's text module, in a bold sans font.
 class LabelFont {
 public:
     LabelFont();
-    ~LabelFont();
-    LabelFont(const LabelFont&) = delete;
-    LabelFont& operator=(const LabelFont&) = delete;
 
-    bool ok() const { return face_ != nullptr; }
+    bool ok() const { return !file_.empty(); }
     const std::string& file() const { return file_; }
-    // Coverage (0-255) of `text` at `pixelSize`, one row per line break; width and height
-    // are set to the mask's size.
+    // Coverage (0-255) of `text` at `pixelSize`, lines centred, one row per line break; width
+    // and height are set to the mask's size.
     std::vector<uint8_t> render(const std::string& text, int pixelSize, int& width,
                                 int& height) const;
 
 private:
-    void* library_ = nullptr;  // FT_Library
-    void* face_ = nullptr;     // FT_Face
     std::string file_;
 };
 

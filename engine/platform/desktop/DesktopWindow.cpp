@@ -301,7 +301,7 @@ void DesktopWindow::mouseTouch(int phase, int x, int y) {
     float sy = windowH_ > 0 ? static_cast<float>(pixelH_) / windowH_ : 1.0f;
     lastMouse_ = Vec2(std::clamp(x * sx, 0.0f, static_cast<float>(pixelW_)),
                       std::clamp(y * sy, 0.0f, static_cast<float>(pixelH_)));
-    Director::instance().queueTouches(toTouchPhase(phase), {{0, lastMouse_}});
+    Director::instance().queueTouch(toTouchPhase(phase), 0, lastMouse_);
 }
 
 void DesktopWindow::fingerTouch(int phase, int64_t fingerId, float nx, float ny) {
@@ -324,7 +324,7 @@ void DesktopWindow::fingerTouch(int phase, int64_t fingerId, float nx, float ny)
         it->second.last = pixel;
         if (phase == kEnded) fingers_.erase(it);
     }
-    Director::instance().queueTouches(toTouchPhase(phase), {{id, pixel}});
+    Director::instance().queueTouch(toTouchPhase(phase), id, pixel);
 }
 
 void DesktopWindow::cancelActiveTouches() {

@@ -406,6 +406,40 @@ TEST_F(TouchDispatcherTest, TouchCarriesViewAndDesignLocationsAcrossPhases) {
     EXPECT_EQ(last.startLocation, Vec2(50, 380));
 }
 
+// The dispatcher reuses a finished touch for a later finger, but only one nobody holds.
+TEST_F(TouchDispatcherTest, AFinishedTouchIsReusedOnlyWhenNobodyHoldsIt) {
+    std::vector<RefPtr<Touch>> kept;
+    Tool tool("tool", &calls);
+    tool.onBegan = [&](Touch* t) {
+        kept.emplace_back(t);
+        return true;
+    };
+    d.addTargetedDelegate(&tool, 1, true);
+    d.touchesBegan({{1, {10, 20}}});
+    d.touchesMoved({{1, {30, 40}}});
+    d.touchesEnded({{1, {30, 40}}});
+    AutoreleasePool::instance().drain();
+    d.touchesBegan({{2, {50, 60}}});
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_NE(kept[1].get(), kept[0].get()) << "a held touch is not handed out again";
+    EXPECT_EQ(kept[0]->id(), 1);
+    EXPECT_EQ(kept[0]->locationInView(), Vec2(30, 40));
+    EXPECT_EQ(kept[0]->startLocationInView(), Vec2(10, 20));
+
+    d.touchesEnded({{2, {50, 60}}});
+    kept.clear();
+    AutoreleasePool::instance().drain();
+    d.touchesBegan({{3, {70, 80}}});
+    ASSERT_EQ(kept.size(), 1u);
+    Touch* fresh = kept[0].get();
+    EXPECT_EQ(fresh->id(), 3);
+    for (Vec2 v :
+         {fresh->locationInView(), fresh->previousLocationInView(), fresh->startLocationInView(),
+          fresh->location(), fresh->previousLocation(), fresh->startLocation()})
+        EXPECT_EQ(v, Vec2(70, 80)) << "a reused touch starts afresh";
+    d.touchesEnded({{3, {70, 80}}});
+}
+
 // A layer-like owner: the delegate is not its first base, so its `this` differs from the
 // delegate pointer the dispatcher was given.
 struct OwnerBase {

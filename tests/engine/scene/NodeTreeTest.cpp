@@ -218,3 +218,52 @@ TEST_F(SceneTest, SettingATextureKeepsTheTextureRect) {
     EXPECT_EQ(Sprite::create("no-such-picture.png"), nullptr);
     EXPECT_EQ(harness->missingResources(), 1);
 }
+
+TEST_F(SceneTest, MoveToParentKeepsTagActionsAndOptionallyTheWorldPlace) {
+    Scene* scene = runEmptyScene(*harness);
+    Node* from = Node::create();
+    from->setPosition(40, 60);
+    Node* to = Node::create();
+    to->setPosition(100, 20);
+    to->setScale(2);
+    scene->addChild(from);
+    scene->addChild(to);
+
+    for (bool keepWorldPlace : {true, false}) {
+        Probe* moving = Probe::create();
+        moving->setPosition(10, 10);
+        from->addChild(moving, 1, 77);
+        moving->scheduleUpdate();
+        harness->advanceFrames(1);
+        int updates = moving->updates;
+        Vec2 world = from->convertToWorldSpace(moving->getPosition());
+
+        moving->moveToParent(to, 5, keepWorldPlace);
+        ASSERT_EQ(moving->getParent(), to);
+        EXPECT_EQ(moving->getTag(), 77);
+        EXPECT_EQ(moving->getZOrder(), 5);
+        if (keepWorldPlace) {
+            Vec2 now = to->convertToWorldSpace(moving->getPosition());
+            EXPECT_NEAR(now.x, world.x, 1e-4);
+            EXPECT_NEAR(now.y, world.y, 1e-4);
+        } else {
+            EXPECT_EQ(moving->getPosition(), Vec2(10, 10));
+        }
+        harness->advanceFrames(1);
+        EXPECT_EQ(moving->updates, updates + 1) << "its schedule survives the move";
+        moving->removeFromParent();
+    }
+
+    // Never into its own subtree, never under nothing; a node without a parent is added.
+    Node* child = Node::create();
+    from->addChild(child);
+    from->moveToParent(child, 0, true);
+    EXPECT_EQ(from->getParent(), scene);
+    from->moveToParent(nullptr, 0, true);
+    EXPECT_EQ(from->getParent(), scene);
+    Node* loose = Node::create();
+    loose->setPosition(3, 4);
+    loose->moveToParent(to, 2, true);
+    EXPECT_EQ(loose->getParent(), to);
+    EXPECT_EQ(loose->getPosition(), Vec2(3, 4));
+}

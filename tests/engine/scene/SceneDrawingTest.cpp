@@ -20,7 +20,7 @@ Texture* halves(const std::string& key) {
             p[1] = 0;
             p[3] = 255;
         }
-    return TextureCache::instance().addImage(Image::createWithRawData(px.data(), w, h, false), key);
+    return textureOf(key, px, w, h);
 }
 
 Sprite* at(Scene* scene, Texture* t, Vec2 p, int z = 0) {

@@ -27,8 +27,7 @@ Texture* atlas() {
         }
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) put(16 + x, y, kYellow);
-    return TextureCache::instance().addImage(Image::createWithRawData(px.data(), w, h, false),
-                                             "flip-atlas");
+    return textureOf("flip-atlas", px, w, h);
 }
 
 bool is(uint32_t pixel, uint32_t want) {

@@ -15,7 +15,7 @@ Texture* halves(const std::string& key, int w, int h, bool acrossX, Color3B firs
             uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
         }
-    return TextureCache::instance().addImage(Image::createWithRawData(px.data(), w, h, false), key);
+    return textureOf(key, px, w, h);
 }
 }  // namespace
 

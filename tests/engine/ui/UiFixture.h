@@ -12,6 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
+#include "support/TestPictures.h"
 
 // A headless engine at 480 x 800 pixels (320 x 533.33 design points) for each test, with
 // pictures made from raw pixels.
@@ -26,14 +27,7 @@ protected:
     // A solid picture registered in the texture cache under `key` (usable as a file name).
     static engine::Texture* solid(const std::string& key, int w, int h, uint8_t r, uint8_t g,
                                   uint8_t b, uint8_t a = 255) {
-        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-        for (size_t i = 0; i < px.size(); i += 4) {
-            px[i] = r;
-            px[i + 1] = g;
-            px[i + 2] = b;
-            px[i + 3] = a;
-        }
-        return add(key, px, w, h);
+        return solidTexture(key, w, h, r, g, b, a);
     }
 
     // A picture with a border of one colour around a centre of another.
@@ -52,8 +46,7 @@ protected:
 
     static engine::Texture* add(const std::string& key, const std::vector<uint8_t>& px, int w,
                                 int h) {
-        engine::Image* image = engine::Image::createWithRawData(px.data(), w, h, false);
-        return engine::TextureCache::instance().addImage(image, key);
+        return textureOf(key, px, w, h);
     }
 
     engine::Scene* runEmptyScene() {
@@ -68,12 +61,6 @@ protected:
     }
 
     std::unique_ptr<engine::Harness> harness;
-};
-
-// Splits a packed 0xRRGGBBAA pixel.
-struct Rgba {
-    int r, g, b, a;
-    explicit Rgba(uint32_t p) : r(p >> 24), g((p >> 16) & 255), b((p >> 8) & 255), a(p & 255) {}
 };
 
 inline bool near(int a, int b, int tolerance = 3) {

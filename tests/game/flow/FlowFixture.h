@@ -8,10 +8,10 @@
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
 #include "flow/MLV_SelectLevelScene.h"
-#include "game/support/GameFixture.h"
+#include "game/support/ChildHand.h"
 
 // The game on the pack, with helpers to open the flow's screens and read where the road is.
-class FlowTest : public GameTest {
+class FlowTest : public ChildHandTest {
 protected:
     // Replaces whatever runs with `scene` and shows it (one frame).
     void show(engine::Scene* scene) {
@@ -53,5 +53,4 @@ protected:
         return map()->getBackground()->convertToWorldSpace(art * 0.5f);
     }
     int effects(const std::string& file) { return audio().countCalls("playEffect", file); }
-    void wait(double seconds) { harness->advanceSeconds(seconds); }
 };

@@ -7,7 +7,7 @@
 #include "engine/stage/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "game/support/GameFixture.h"
+#include "game/support/ChildHand.h"
 #include "minigames/MiniGameBaseLayer.h"
 #include "minigames/MiniGameBgLayer.h"
 #include "minigames/MiniGameCommomBgLayer.h"
@@ -82,10 +82,10 @@ private:
     int best_ = 0;
 };
 
-class MiniGameTest : public GameTest {
+class MiniGameTest : public ChildHandTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        ChildHandTest::SetUp();
         globle_GameId = 6;
         targetScore = 0;
         FakeMiniGame::builtCount = 0;
@@ -93,7 +93,7 @@ protected:
     }
     void TearDown() override {
         setMiniGameSceneFactory(FakeMiniGame::kId, before_);
-        GameTest::TearDown();
+        ChildHandTest::TearDown();
     }
 
     void show(engine::Scene* scene) {
@@ -104,7 +104,6 @@ protected:
         engine::Director::instance().pushScene(scene);
         harness->advanceFrames(1);
     }
-    void wait(double seconds) { harness->advanceSeconds(seconds); }
     size_t stackDepth() const {
         size_t n = 0;
         while (engine::Director::instance().sceneAt(n)) ++n;
@@ -120,10 +119,6 @@ protected:
                 return name;
         }
         return "";
-    }
-    template <typename T>
-    T* find(const char* className) const {
-        return dynamic_cast<T*>(harness->findByClass(className));
     }
     // A menu item found by its normal picture.
     engine::Node* button(const std::string& picture) const {

@@ -1,9 +1,7 @@
 // The placeholder pack: every manifest row produced a file of its format at its size, the
 // pictures the game swaps on one sprite are equal in size, wrapped textures are powers of two,
 // the sizes leave the layouts the game relies on possible, and two builds give the same bytes.
-//
-// Still to come once the game code loads its resources: compare the names in the manifest with
-// the names the game code asks for.
+// The names the game code asks for are held against the pack in NamesInCodeTest.cpp.
 
 #include <gtest/gtest.h>
 #include <unistd.h>

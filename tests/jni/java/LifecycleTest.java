@@ -9,6 +9,8 @@ import java.awt.image.BufferedImage;
 import java.io.File;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.util.Comparator;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import javax.imageio.ImageIO;
@@ -21,9 +23,15 @@ import javax.imageio.ImageIO;
 public final class LifecycleTest {
     private static final int W = 480;
     private static final int H = 800;
+    // The toilet level's tools, by their number in the level.
+    private static final int SPRAY = 0, SCRUB_BRUSH = 1, SHOWER_HEAD = 2, PAPER_ROLL = 3,
+                             PLUNGER = 4, CLEANER = 5, TOILET_BRUSH = 6;
     private static int failures = 0;
     private static GameGLView view;
+    private static GameActivity activity;
+    private static ExecutorService ui;
     private static String outDir;
+    private static Path dir;
 
     private static void check(boolean ok, String what) {
         if (!ok) {
@@ -33,7 +41,7 @@ public final class LifecycleTest {
     }
 
     private static void checkpoint(String what) throws Exception {
-        System.out.println("checkpoint: " + what + " [" + view.onRenderThread(BridgeProbe::sceneLayers) + "]");
+        System.out.println("checkpoint: " + what + " [" + layers() + "]");
     }
 
     private static String layers() throws Exception {
@@ -43,6 +51,150 @@ public final class LifecycleTest {
     // Window pixels of a design point: 320 points across the window, y up from the bottom.
     private static float px(float x) { return x * W / 320f; }
     private static float py(float y) { return H - y * W / 320f; }
+
+    // A touch from the UI thread at a design point, queued to the render thread before the next
+    // frame is asked for.
+    private static void touch(int action, float x, float y) throws Exception {
+        float wx = px(x), wy = py(y);
+        ui.submit(() -> activity.onTouch(action, 0, wx, wy)).get();
+    }
+
+    private static void tap(float[] at) throws Exception {
+        check(at.length == 2, "a point to tap");
+        if (at.length < 2) return;
+        touch(GameActivity.ACTION_DOWN, at[0], at[1]);
+        view.renderFrames(1);
+        touch(GameActivity.ACTION_UP, at[0], at[1]);
+        view.renderFrames(1);
+    }
+
+    // Down at the first point, one move per frame through the rest, held there for a while,
+    // and up at the last.
+    private static void drag(float[] path, double holdSeconds) throws Exception {
+        check(path.length >= 2, "a path to drag");
+        if (path.length < 2) return;
+        touch(GameActivity.ACTION_DOWN, path[0], path[1]);
+        view.renderFrames(1);
+        for (int i = 2; i < path.length; i += 2) {
+            touch(GameActivity.ACTION_MOVE, path[i], path[i + 1]);
+            view.renderFrames(1);
+        }
+        waitSeconds(holdSeconds);
+        touch(GameActivity.ACTION_UP, path[path.length - 2], path[path.length - 1]);
+        view.renderFrames(1);
+    }
+
+    // From a point through every target in four even steps each.
+    private static float[] pathFrom(float[] from, float[] to) {
+        final int steps = 4;
+        if (from.length < 2) return new float[0];
+        float[] path = new float[2 + to.length * steps];
+        path[0] = from[0];
+        path[1] = from[1];
+        int n = 2;
+        for (int t = 0; t + 1 < to.length; t += 2) {
+            float lx = path[n - 2], ly = path[n - 1];
+            for (int i = 1; i <= steps; i++) {
+                path[n++] = lx + (to[t] - lx) * i / steps;
+                path[n++] = ly + (to[t + 1] - ly) * i / steps;
+            }
+        }
+        return path;
+    }
+
+    // The finger grabs a tool at its reference point, which then follows the finger exactly.
+    private static void dragTool(int tool, float[] to, double holdSeconds) throws Exception {
+        float[] from = toilet("tool", tool);
+        check(from.length == 2 && to.length >= 2, "tool " + tool + " and its targets are there");
+        if (from.length < 2 || to.length < 2) return;
+        drag(pathFrom(from, to), holdSeconds);
+        view.renderFrames(1);
+    }
+
+    private static float[] concat(float[] a, float[] b) {
+        float[] out = new float[a.length + b.length];
+        System.arraycopy(a, 0, out, 0, a.length);
+        System.arraycopy(b, 0, out, a.length, b.length);
+        return out;
+    }
+
+    // Game time: the game steps 1/60 s a frame.
+    private static void waitSeconds(double seconds) throws InterruptedException {
+        view.renderFrames((int) Math.round(seconds * 60));
+    }
+
+    private static float[] button(String picture) throws Exception {
+        float[] at = view.onRenderThread(() -> BridgeProbe.buttonOf(picture));
+        check(at.length == 2, "a button showing " + picture + " in " + layers());
+        return at;
+    }
+
+    private static float[] toilet(String what, int index) throws Exception {
+        return view.onRenderThread(() -> BridgeProbe.toiletPoints(what, index));
+    }
+
+    private static boolean used(int tool) throws Exception {
+        return toilet("used", tool).length > 0;
+    }
+
+    // The pixel at a design point, from a frame read top row first.
+    private static int pixelAt(int[] argb, float x, float y) {
+        int wx = Math.min(W - 1, Math.max(0, (int) px(x)));
+        int wy = Math.min(H - 1, Math.max(0, (int) py(y)));
+        return argb[wy * W + wx];
+    }
+
+    /**
+     * Background, then foreground with a new GL context: no frame and no music in between, and
+     * afterwards every texture and render texture is back, so the frame matches the one before.
+     */
+    private static void loseTheContextInTheBackground() throws Exception {
+        // Two frames in a row tell which pixels stand still; those must come back after the loss.
+        view.renderFrames(1);
+        int[] before = view.snapshot();
+        view.renderFrames(1);
+        int[] last = view.snapshot();
+        save(last, "05-level1-before-loss");
+        String scene = layers();
+        // Probes on the sprites the level is made of: the tools still in their tray.
+        float[] probes = new float[0];
+        for (int tool = SCRUB_BRUSH; tool <= PAPER_ROLL; tool++)
+            probes = concat(probes, toilet("toolCentre", tool));
+        check(probes.length == 6, "three tools to probe: " + probes.length / 2);
+        check(view.onRenderThread(BridgeProbe::musicPlaying), "music plays before the background");
+
+        long frames = view.onRenderThread(BridgeProbe::frameCount);
+        ui.submit(activity::onPause).get();
+        check(!view.onRenderThread(BridgeProbe::musicPlaying), "music paused in the background");
+        check(view.onRenderThread(BridgeProbe::frameCount) == frames, "no frame in the background");
+        checkpoint("background");
+
+        ui.submit(() -> activity.onResume(true)).get();
+        view.renderFrames(1);
+        int[] after = view.snapshot();
+        save(after, "05-level1-after-loss");
+        long still = 0, same = 0;
+        for (int i = 0; i < after.length; i++) {
+            if (before[i] != last[i]) continue;
+            still++;
+            if (after[i] == last[i]) same++;
+        }
+        check(still > after.length / 2 && same >= still * 99 / 100,
+              "the frame after the lost context matches: " + same + " of " + still
+                  + " still pixels");
+        for (int i = 0; i + 1 < probes.length; i += 2) {
+            int was = pixelAt(last, probes[i], probes[i + 1]);
+            int now = pixelAt(after, probes[i], probes[i + 1]);
+            check(was == now && (was & 0xffffff) != 0,
+                  String.format("tool pixel at (%.0f,%.0f) %08x, after the loss %08x", probes[i],
+                                probes[i + 1], was, now));
+        }
+        check(view.onRenderThread(BridgeProbe::musicPlaying),
+              "music plays again in the foreground");
+        check(layers().equals(scene), "the same scene after the loss: " + layers());
+        checkpoint("foreground after a lost context, " + same + "/" + still
+                   + " still pixels equal");
+    }
 
     private static void save(int[] argb, String name) throws Exception {
         BufferedImage image = new BufferedImage(W, H, BufferedImage.TYPE_INT_ARGB);
@@ -56,18 +208,32 @@ public final class LifecycleTest {
         return n;
     }
 
-    public static void main(String[] args) throws Exception {
+    public static void main(String[] args) {
+        // A thrown check must end the run: the render and UI threads would keep the JVM alive.
+        try {
+            play(args);
+        } catch (Throwable t) {
+            t.printStackTrace(System.out);
+            check(false, "the play threw " + t);
+        }
+        System.out.println(failures == 0 ? "1 passed, 0 failed" : "0 passed, 1 failed");
+        System.exit(failures == 0 ? 0 : 1);
+    }
+
+    private static void play(String[] args) throws Exception {
         System.load(args[0]);
         System.load(args[1]);
         System.load(args[2]);
         String pack = args[3];
         outDir = args[4];
         new File(outDir).mkdirs();
-        Path dir = Files.createTempDirectory("lifecycle-test");
+        File[] old = new File(outDir).listFiles((d, name) -> name.endsWith(".png"));
+        if (old != null) for (File f : old) f.delete();
+        dir = Files.createTempDirectory("lifecycle-test");
         view = new GameGLView(new TestGlContext(), W, H, dir.toString() + "/", pack,
                               BridgeProbe::useSilentAudio);
-        GameActivity activity = new GameActivity(view);
-        ExecutorService ui = Executors.newSingleThreadExecutor(r -> new Thread(r, "UIThread"));
+        activity = new GameActivity(view);
+        ui = Executors.newSingleThreadExecutor(r -> new Thread(r, "UIThread"));
 
         // Start scene.
         view.renderFrames(150);
@@ -91,45 +257,117 @@ public final class LifecycleTest {
         // The car reaches the first house and the level intro opens by itself.
         view.renderFrames(180);
         check(layers().contains("MLV_SelectLevelTipLayer"), "the first level's intro: " + layers());
+        save(view.snapshot(), "03-intro");
         checkpoint("level 1 intro");
 
-        // Two frames in a row tell which pixels stand still; those must come back after the loss.
-        view.renderFrames(1);
-        int[] before = view.snapshot();
-        view.renderFrames(1);
-        int[] last = view.snapshot();
-        save(last, "03-intro-before-loss");
-        check(view.onRenderThread(BridgeProbe::musicPlaying), "music plays before the background");
+        // The intro's play button opens the toilet level.
+        tap(button("ui_tsjm_qq_3.png"));
+        waitSeconds(0.8);
+        check(layers().contains("MLV_StoolCleanScene"), "the toilet level after play: " + layers());
+        checkpoint("level 1 opens");
 
-        // Background: the game pauses, the music pauses, no frame runs.
-        long frames = view.onRenderThread(BridgeProbe::frameCount);
-        ui.submit(activity::onPause).get();
-        check(!view.onRenderThread(BridgeProbe::musicPlaying), "music paused in the background");
-        check(view.onRenderThread(BridgeProbe::frameCount) == frames, "no frame in the background");
-        checkpoint("background");
+        // The spray over every stain, the first step of the level.
+        dragTool(SPRAY, toilet("stains", 0), 0);
+        waitSeconds(0.5);
+        check(used(SPRAY), "the spray step is done");
+        save(view.snapshot(), "04-level1-sprayed");
+        checkpoint("level 1, stains sprayed");
 
-        // Foreground with a new context: every texture and render texture is back.
-        ui.submit(() -> activity.onResume(true)).get();
-        view.renderFrames(1);
-        int[] after = view.snapshot();
-        save(after, "04-intro-after-loss");
-        long still = 0, same = 0;
-        for (int i = 0; i < after.length; i++) {
-            if (before[i] != last[i]) continue;
-            still++;
-            if (after[i] == last[i]) same++;
+        loseTheContextInTheBackground();
+
+        // The rest of the level as a child plays it, every point read from the scene anew.
+        // The brush scrubs one stain per drag, the lowest still dirty first, so it reaches it
+        // over clean ones only.
+        for (int round = 0; round < 8; round++) {
+            float[] dirty = toilet("dirtyStains", 0);
+            if (dirty.length == 0) break;
+            int lowest = 0;
+            for (int i = 2; i < dirty.length; i += 2)
+                if (dirty[i + 1] < dirty[lowest + 1]) lowest = i;
+            dragTool(SCRUB_BRUSH, new float[] {dirty[lowest], dirty[lowest + 1]}, 0);
+            waitSeconds(1.6);  // the scrub, then the bubbles grow and the brush is free again
         }
-        check(still > after.length / 2 && same >= still * 99 / 100,
-              "the frame after the lost context matches: " + same + " of " + still + " still pixels");
-        check(view.onRenderThread(BridgeProbe::musicPlaying), "music plays again in the foreground");
-        check(layers().contains("MLV_SelectLevelTipLayer"), "still the intro: " + layers());
-        checkpoint("foreground after a lost context, " + same + "/" + still + " still pixels equal");
+        check(used(SCRUB_BRUSH), "every stain scrubbed");
+        checkpoint("level 1, stains scrubbed");
 
-        // The album's answer arrives on the host's own thread; the game takes it on the next frame.
-        int pictures = view.onRenderThread(BridgeProbe::cakePicture);
+        dragTool(SHOWER_HEAD, toilet("bubbles", 0), 0);
+        waitSeconds(1.0);  // the last bubbles shrink away and the fresh drops settle
+        check(used(SHOWER_HEAD), "the bubbles rinsed");
+        float[] drops = toilet("drops", 0);
+        check(drops.length == 6, "three drops to wipe: " + drops.length / 2);
+        drag(pathFrom(toilet("toolCentre", PAPER_ROLL), drops), 0);
+        waitSeconds(0.5);
+        check(used(PAPER_ROLL), "the drops wiped");
+        checkpoint("level 1, rinsed and wiped");
+
+        tap(toilet("closedSeat", 0));
+        waitSeconds(0.5);
+        dragTool(PLUNGER, toilet("bowl", 0), 0);
+        waitSeconds(3.5);
+        check(used(PLUNGER), "the bowl plunged");
+        for (int round = 0; round < 6; round++) {
+            float[] arrow = toilet("cleanerArrow", 0);
+            if (arrow.length == 0) break;
+            dragTool(CLEANER, arrow, 0);
+            waitSeconds(1.8);  // three drops fall, then the patch grows
+        }
+        check(used(CLEANER), "the cleaner squeezed at every arrow");
+        checkpoint("level 1, seat open, plunged, cleaner in");
+
+        // The toilet brush over the three patches and the limescale, held there a while.
+        float[] patches = toilet("patches", 0);
+        check(patches.length == 6, "three patches to brush: " + patches.length / 2);
+        float[] scale = toilet("limescale", 0);
+        dragTool(TOILET_BRUSH, concat(patches, toilet("limescale", 0)), 2.2);
+        waitSeconds(0.5);
+        check(used(TOILET_BRUSH), "the bowl brushed");
+        check(toilet("limescale", 0).length == 0, "the limescale gone");
+
+        tap(toilet("handle", 0));
+        waitSeconds(3.2);
+        check(toilet("passed", 0).length > 0, "the level passed after the flush");
+        save(view.snapshot(), "06-level1-flushed");
+        checkpoint("level 1, brushed and flushed");
+
+        // The display scene shows the clean toilet; its save button writes the picture and
+        // asks the album, whose answer comes back from the UI thread.
+        waitSeconds(2.5);
+        check(layers().contains("MLV_DisplayScene"),
+              "the display scene after the level: " + layers());
+        check(view.onRenderThread(() -> BridgeProbe.storedBool("LEVEL_1_PASSED")),
+              "the passed level is stored");
+        waitSeconds(1.6);  // the buttons are in place
+        int[] display = view.snapshot();
+        save(display, "07-display");
+        checkpoint("display scene");
+
+        PNJni.calls.clear();
+        tap(button("ui_save_1.png"));
+        String picture = dir.toString() + "/0.png";
+        check(PNJni.calls.contains("saveToAlbumWithFile " + picture),
+              "the album asked: " + PNJni.calls);
+        check(new File(picture).length() > 0, "the picture written: " + picture);
+        if (new File(picture).exists()) {
+            Files.copy(Path.of(picture), Path.of(outDir, "08-saved-picture.png"),
+                       StandardCopyOption.REPLACE_EXISTING);
+            // The picture is drawn in the context made after the loss: it shows the screen
+            // without the buttons and stars, so most of it matches the frame.
+            BufferedImage saved = ImageIO.read(new File(picture));
+            long equal = 0;
+            if (saved != null && saved.getWidth() == W && saved.getHeight() == H) {
+                int[] rgb = saved.getRGB(0, 0, W, H, null, 0, W);
+                for (int i = 0; i < rgb.length; i++)
+                    if ((rgb[i] & 0xffffff) == (display[i] & 0xffffff)) equal++;
+            }
+            check(equal > (long) W * H * 8 / 10,
+                  "the saved picture shows the screen: " + equal + " of " + W * H + " pixels");
+            System.out.println("saved picture: " + equal + " of " + W * H + " pixels as on screen");
+        }
+        check(view.onRenderThread(BridgeProbe::cakePicture) == 0,
+              "no picture counted before the answer");
         ui.submit(() -> activity.onPictureSaved(true)).get();
         view.renderFrames(1);
-        check(view.onRenderThread(BridgeProbe::cakePicture) == pictures + 1, "a saved picture counts once");
+        check(view.onRenderThread(BridgeProbe::cakePicture) == 1, "a saved picture counts once");
         checkpoint("picture saved, CAKE_PICTURE " + view.onRenderThread(BridgeProbe::cakePicture));
 
         // The back key asks the host for its exit question through the bridge.
@@ -172,13 +410,16 @@ public final class LifecycleTest {
         long wrong = view.onRenderThread(BridgeProbe::touchesOnWrongThread);
         check(began == 2L * perThread, "every touch arrives once: " + began);
         check(wrong == 0, "touches handled off the render thread: " + wrong);
-        check(view.onRenderThread(BridgeProbe::cakePicture) == picturesBefore + 100,
-              "every album answer counts once: " + (view.onRenderThread(BridgeProbe::cakePicture) - picturesBefore));
+        int answered = view.onRenderThread(BridgeProbe::cakePicture) - picturesBefore;
+        check(answered == 100, "every album answer counts once: " + answered);
         checkpoint("stress: " + began + " touches, 100 album answers from two threads");
 
+        long drawn = view.framesDrawn();
         ui.shutdown();
         view.shutdown();
-        System.out.println(failures == 0 ? "1 passed, 0 failed" : "0 passed, 1 failed");
-        System.exit(failures == 0 ? 0 : 1);
+        System.out.println(drawn + " frames drawn");
+        try (var files = Files.walk(dir)) {
+            files.sorted(Comparator.reverseOrder()).forEach(f -> f.toFile().delete());
+        }
     }
 }

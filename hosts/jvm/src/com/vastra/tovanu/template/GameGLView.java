@@ -44,7 +44,14 @@ public final class GameGLView {
         this.surface = surface;
         this.width = width;
         this.height = height;
-        thread = new Thread(() -> loop(writableDir, resourceDir, beforeInit), "GLThread");
+        thread = new Thread(() -> {
+            // A render thread that dies must say so, or whoever waits for its frames waits on.
+            try {
+                loop(writableDir, resourceDir, beforeInit);
+            } catch (Throwable t) {
+                fail("render thread stopped: " + t);
+            }
+        }, "GLThread");
         thread.start();
     }
 

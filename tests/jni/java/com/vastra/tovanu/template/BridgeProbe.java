@@ -12,4 +12,14 @@ public final class BridgeProbe {
     public static native void installTouchCounter();
     public static native long touchesBegan();
     public static native long touchesOnWrongThread();
+    public static native boolean storedBool(String key);
+    // Points in design units (x right, y up), as x,y pairs; empty when the thing is absent.
+    /** The centre of the button showing a picture (a texture file's name). */
+    public static native float[] buttonOf(String picture);
+    /**
+     * The toilet level's targets: "tool"/"toolCentre" (index: the tool's number), "stains",
+     * "dirtyStains", "bubbles", "drops", "closedSeat", "bowl", "cleanerArrow", "patches",
+     * "limescale", "handle"; "used" (index: the tool) and "passed" give one point when true.
+     */
+    public static native float[] toiletPoints(String what, int index);
 }

@@ -1,0 +1,89 @@
+#pragma once
+
+// The bathtub level's tables: the frame, the tools, the cracks, stains and screws, the prompts
+// and the sounds, shared by the files of its steps.
+
+#include "LevelKit.h"
+#include "MLV_BathRoomCleanScene.h"
+#include "app/GameConstants.h"
+#include "engine/core/Geometry.h"
+#include "kit/MLV_Element.h"
+
+namespace bathroom {
+
+using namespace engine;
+
+// The fixed frame the level is laid out in; each layer is fitted to the screen from it.
+using levelframe::H;
+using levelframe::W;
+const Size kFrame(W, H);
+
+constexpr Color3B kGrey(50, 50, 50);
+constexpr Color3B kWhite(255, 255, 255);
+constexpr ToolPulse kPulse{0.8f, 0.6f};
+
+// Authored on the 640 x 960 art grid.
+constexpr Vec2 art(float x, float y) {
+    return Vec2(x * sizeScale, y * sizeScale);
+}
+
+struct PartSpec {
+    const char* picture;
+    int tag;
+    Vec2 position;  // tub coordinates, anchor (0, 1)
+};
+constexpr PartSpec kCracks[] = {
+    {"xyg_wt_lf_1.png", 3060, art(411, 703)},
+    {"xyg_wt_lf_2.png", 3061, art(414, 409)},
+    {"xyg_wt_lf_3.png", 3062, art(217, 454)},
+    {"xyg_wt_lf_4.png", 3063, art(376, 201)},
+};
+constexpr PartSpec kStains[] = {
+    {"xyg_wt_wz_1.png", 3070, art(411, 699)},
+    {"xyg_wt_wz_2.png", 3071, art(129, 292)},
+    {"xyg_wt_wz_3.png", 3072, art(196, 691)},
+};
+constexpr int kCrackCount = 4, kStainCount = 3, kScrewCount = 3;
+constexpr int kDirtZ = 3;
+constexpr int kFoamTagOffset = 10;  // foam of stain tag t is t + 10 (3080-3082)
+constexpr int kFoamZ = 12;
+
+constexpr const char* kScrewPicture = "xyg_wt_ls.png";
+constexpr int kScrewTags[] = {3090, 3091, 3092};
+constexpr Vec2 kScrewsAt[] = {art(310, 436), art(373, 502), art(417, 409)};
+constexpr int kScrewPromptBase = 3086;  // screw tag - 3086 is its arrow slot (4-6)
+constexpr Vec2 kScrewsEnterFrom(1.5f * W, 0.2f * H);
+constexpr int kScrewZ = 1;
+
+constexpr Vec2 kDrainAt = art(288, 522);
+constexpr Vec2 kPlugSeat = art(376, 492);
+constexpr int kPlugZ = 3;
+
+struct ToolSpec {
+    const char* picture;
+    Vec2 anchor;
+    Vec2 home;
+    float dragScale;
+};
+constexpr ToolSpec kTools[MLV_BathRoomCleanScene::kToolCount] = {
+    {"xmt_tool_pw_1.png", {0.59286f, 0.81764f}, {0.05f * W, 0.15f * H}, 1.0f},
+    {"xmt_tool_mb.png", {0.3f, 0.7942f}, {0.23f * W, 0.13f * H}, 0.8f},
+    {"xmt_tool_sz.png", {0.5f, 1}, {0.44f * W, 0.13f * H}, 1.0f},
+    {"xmt_tool_zt_1.png", {0.2456f, 0.8417f}, {0.6f * W, 0.1f * H}, 0.6f},
+    {"xmt_tool_pqg_1.png", {0.72f, 0.8638f}, {0.9f * W, 0.13f * H}, 1.0f},
+};
+constexpr float kHomeScale = 0.6f;
+constexpr int kToolZ = 3;
+constexpr const char* kBitPicture = "xmt_tool_zt_2.png";
+
+constexpr const char* kArrowPicture = "ui_jt.png";
+constexpr int kArrowZ = 30;
+// Arrow rotation per slot (1-7).
+constexpr float kArrowRotation[MLV_BathRoomCleanScene::kPromptSlots] = {0,   180, 100, 30,
+                                                                        180, -90, 60,  0};
+
+constexpr const char* kSpraySound = "penwu.mp3";
+constexpr const char* kDrillSound = "drill.mp3";
+constexpr float kBackHome = 0.3f;
+
+}  // namespace bathroom

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/GameKeys.h"
+#include "app/MiniGameSharedService.h"
+#include "engine/stage/Director.h"
+#include "game/support/ChildHand.h"
+#include "minigames/MiniGameGlobals.h"
+#include "minigames/MiniGameResult.h"
+#include "minigames/finddiff/MiniGameFindDiffScene.h"
+
+// The game on the pack, with helpers to open find-the-difference and play it as a child would:
+// the odd picture is told apart from the node tree by its picture file alone.
+class FindDiffTest : public ChildHandTest {
+protected:
+    // Whole rounds draw thousands of frames: a small window of the usual shape keeps them fast.
+    void SetUp() override {
+        start(192, 320);
+        srand48(11);
+        globle_GameId = kMiniGameFindDiff;
+        targetScore = target[kMiniGameFindDiff - 1];
+        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
+    }
+    void TearDown() override {
+        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
+        ChildHandTest::TearDown();
+    }
+
+    void push(engine::Scene* scene) {
+        engine::Director::instance().pushScene(scene);
+        harness->advanceFrames(1);
+    }
+    MiniGameFindDiffScene* game() const {
+        return dynamic_cast<MiniGameFindDiffScene*>(harness->findByClass("MiniGameFindDiffScene"));
+    }
+    // Opens the game as the hub would and waits out the count-down.
+    MiniGameFindDiffScene* startGame() {
+        push(MiniGameFindDiffScene::scene());
+        wait(4.1);
+        return game();
+    }
+    static std::string picture(const engine::Node* node) {
+        auto* sprite = dynamic_cast<const engine::Sprite*>(node);
+        std::string f = sprite ? sprite->textureFile() : "";
+        size_t slash = f.rfind('/');
+        return slash == std::string::npos ? f : f.substr(slash + 1);
+    }
+    // The visible pictures of the grid on screen, in the order the tree holds them.
+    std::vector<engine::Sprite*> shownPictures() const {
+        std::vector<engine::Sprite*> out;
+        for (engine::Node* n : harness->findAllByClass("Picture"))
+            if (auto* p = dynamic_cast<Picture*>(n)) out.push_back(p->getPicture());
+        return out;
+    }
+    // The one picture whose file no other picture of the grid shows; null when there is none.
+    engine::Sprite* oddOneOut() const {
+        std::vector<engine::Sprite*> all = shownPictures();
+        for (engine::Sprite* a : all) {
+            int same = 0;
+            for (engine::Sprite* b : all) same += picture(a) == picture(b);
+            if (same == 1) return a;
+        }
+        return nullptr;
+    }
+    engine::Sprite* anyCommon() const {
+        engine::Sprite* odd = oddOneOut();
+        for (engine::Sprite* s : shownPictures())
+            if (picture(s) != picture(odd)) return s;
+        return nullptr;
+    }
+    int effects(const std::string& file) { return audio().countCalls("playEffect", file); }
+    // What a fresh process would read: only flushed writes count.
+    int onDisk(const char* key) {
+        engine::UserDefaults other;
+        if (!other.open(store().path())) return -1;
+        return other.getIntegerForKey(key);
+    }
+};

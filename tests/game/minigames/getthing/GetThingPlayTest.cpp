@@ -1,0 +1,125 @@
+#include "GetThingFixture.h"
+#include "minigames/MiniGameMainPage.h"
+
+namespace {
+
+// Whole rounds of the catch game as a child plays them: from the hub's cell through the
+// instruction and tap screens, tilting the box under the things, to the result and the key.
+class GetThingPlayTest : public GetThingTest {
+protected:
+    // Whole rounds draw thousands of frames: a small window of the usual shape keeps them fast.
+    void SetUp() override {
+        GetThingTest::SetUp();
+        stop();
+        start(192, 320);
+        prepare();
+    }
+    std::string screen() const {
+        engine::Scene* s = engine::Director::instance().getRunningScene();
+        if (!s) return "";
+        if (std::string(s->className()) == "SceneTransition") return "SceneTransition";
+        for (engine::Node* child : s->getChildren()) {
+            std::string name = child->className();
+            if (name != "MiniGameBgLayer" && name != "Layer" && name != "MiniGameCommomBgLayer" &&
+                name != "ZRBgLayer")
+                return name;
+        }
+        return "";
+    }
+    void tapButton(const std::string& uiPicture) {
+        engine::Node* b = harness->findByTexture("MiniGames/UICommon/" + uiPicture);
+        ASSERT_NE(b, nullptr) << uiPicture;
+        harness->tapNode(b);
+    }
+    // From the hub: the catch cell, its instruction screen, a round tilted to the game-over
+    // panel and its result. Leaves the result's done button tapped.
+    void playFromTheHub(int* score, const std::string& lookAs) {
+        auto* view = find<MiniGameScrollView>("MiniGameScrollView");
+        ASSERT_NE(view, nullptr);
+        harness->tapNode(view->getCells().at(kMiniGameGetThing - 1));
+        harness->advanceFrames(1);
+        ASSERT_EQ(screen(), "MiniGameReminder");
+        EXPECT_EQ(targetScore, 70);
+        tapButton("start.png");
+        wait(0.6);
+        ASSERT_EQ(screen(), "MiniGameGetThingScene");
+        MiniGameGetThingScene* g = game();
+        ASSERT_NE(g, nullptr);
+        ASSERT_NO_FATAL_FAILURE(passTap());
+        playToTheEnd(g, lookAs.empty() ? "" : lookAs + "_play");
+        ASSERT_NE(harness->findByClass("MiniGameGameOver"), nullptr);
+        *score = g->getScore();
+        EXPECT_EQ(g->getDisplay()->getScore(), *score);
+        wait(1.1);
+        tapButton("ok1.png");
+        auto* result = find<MiniGameResult>("MiniGameResult");
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->getScore(), *score);
+        EXPECT_EQ(result->getCoins(), static_cast<int>(*score * 0.25));
+        wait(0.6);
+        if (!lookAs.empty()) look(lookAs + "_result");
+        tapButton("done1.png");
+        harness->advanceFrames(1);
+    }
+};
+
+TEST_F(GetThingPlayTest, AKeyRunReachesTheTargetWithinAFewRoundsAndWinsTheKey) {
+    MiniGamePropInfo* info = MiniGamePropInfo::create();
+    info->setPicName("ui_mini_ys.png");
+    info->setKeyName("LEVEL_2_MINI");
+    info->setBoxNum(1);
+    MiniGameSharedService::getGameInstance()->setCurrentPropInfo(info);
+    push(MiniGameMainPage::scene(4, true));
+    harness->advanceFrames(1);
+    ASSERT_EQ(screen(), "MiniGameMainPage");
+
+    const long seeds[] = {1, 2, 3, 4};
+    bool won = false;
+    for (long seed : seeds) {
+        srand48(seed);
+        int score = 0;
+        ASSERT_NO_FATAL_FAILURE(playFromTheHub(&score, won ? "" : "getthing_key"));
+        std::printf("catch seed %ld: score %d\n", seed, score);
+        if (score < 70) {
+            ASSERT_EQ(screen(), "MiniGameMainPage");  // a missed target goes back for another try
+            continue;
+        }
+        MiniGameBoxScene* b = find<MiniGameBoxScene>("MiniGameBoxScene");
+        ASSERT_NE(b, nullptr);
+        wait(0.4);
+        engine::Node* box = b->getBoxMenu() ? b->getBoxMenu()->getChildByTag(10) : nullptr;
+        ASSERT_NE(box, nullptr);
+        harness->tapNode(box);
+        wait(1.6);
+        ASSERT_EQ(b->getState(), MiniGameBoxScene::kDone);
+        EXPECT_EQ(onDisk("LEVEL_2_MINI"), 1);
+        // Done leaves the game and the hub: back to where the hub was opened from.
+        tapButton("done1.png");
+        harness->advanceFrames(1);
+        EXPECT_EQ(engine::Director::instance().sceneAt(1), nullptr);
+        EXPECT_EQ(harness->findByClass("MiniGameMainPage"), nullptr);
+        won = true;
+        break;
+    }
+    EXPECT_TRUE(won) << "no round of the fixed seeds reached the target";
+    EXPECT_EQ(harness->missingResources(), 0);
+}
+
+TEST_F(GetThingPlayTest, AFreeRoundFromTheGiftButtonStoresABeatenBestAndReturnsToTheHub) {
+    store().setIntegerForKey(GameKeys::kGetHighScore, 4);
+    store().flush();
+    wait(0.5);  // the gift button has popped up
+    engine::Node* gift = harness->findByTexture("ui_gift.png");
+    ASSERT_NE(gift, nullptr);
+    harness->tapNode(gift);
+    harness->advanceFrames(2);
+    ASSERT_EQ(screen(), "MiniGameMainPage");
+    srand48(9);
+    int score = 0;
+    ASSERT_NO_FATAL_FAILURE(playFromTheHub(&score, "getthing_free"));
+    EXPECT_GT(score, 4);
+    EXPECT_EQ(screen(), "MiniGameMainPage");
+    EXPECT_EQ(onDisk(GameKeys::kGetHighScore), score);
+}
+
+}  // namespace

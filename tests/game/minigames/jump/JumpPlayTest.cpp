@@ -1,0 +1,127 @@
+#include "JumpFixture.h"
+#include "minigames/MiniGameMainPage.h"
+
+namespace {
+
+// Whole rounds of the jump game as a child plays them: from the hub's cell through the
+// instruction and tap screens, tilting the jumper from piece to piece, to the result and the key.
+class JumpPlayTest : public JumpTest {
+protected:
+    // Whole rounds draw thousands of frames: a small window of the usual shape keeps them fast.
+    void SetUp() override {
+        JumpTest::SetUp();
+        stop();
+        start(192, 320);
+        prepare();
+    }
+    std::string screen() const {
+        engine::Scene* s = engine::Director::instance().getRunningScene();
+        if (!s) return "";
+        if (std::string(s->className()) == "SceneTransition") return "SceneTransition";
+        for (engine::Node* child : s->getChildren()) {
+            std::string name = child->className();
+            if (name != "MiniGameBgLayer" && name != "Layer" && name != "MiniGameCommomBgLayer" &&
+                name != "ZRBgLayer")
+                return name;
+        }
+        return "";
+    }
+    void tapButton(const std::string& uiPicture) {
+        engine::Node* b = harness->findByTexture("MiniGames/UICommon/" + uiPicture);
+        ASSERT_NE(b, nullptr) << uiPicture;
+        harness->tapNode(b);
+    }
+    // From the hub: the jump cell, its instruction screen, a round tilted to the game-over
+    // panel and its result. Leaves the result's done button tapped.
+    void playFromTheHub(int* score, const std::string& lookAs, int retireAt) {
+        auto* view = find<MiniGameScrollView>("MiniGameScrollView");
+        ASSERT_NE(view, nullptr);
+        harness->tapNode(view->getCells().at(kMiniGameJump - 1));
+        harness->advanceFrames(1);
+        ASSERT_EQ(screen(), "MiniGameReminder");
+        EXPECT_EQ(targetScore, 1000);
+        tapButton("start.png");
+        wait(0.6);
+        ASSERT_EQ(screen(), "MiniGameJumpScene");
+        MiniGameJumpScene* g = game();
+        ASSERT_NE(g, nullptr);
+        ASSERT_NO_FATAL_FAILURE(passTap());
+        wait(0.5);  // the character hops in place until the tap
+        EXPECT_EQ(g->getScore(), 0);
+        playToTheEnd(g, retireAt, lookAs.empty() ? "" : lookAs + "_play");
+        ASSERT_NE(harness->findByClass("MiniGameGameOver"), nullptr);
+        *score = g->getScore();
+        EXPECT_EQ(g->getDisplay()->getScore(), *score);
+        wait(1.1);
+        tapButton("ok1.png");
+        auto* result = find<MiniGameResult>("MiniGameResult");
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->getScore(), *score);
+        EXPECT_EQ(result->getCoins(), static_cast<int>(*score * 0.002));
+        wait(0.6);
+        if (!lookAs.empty()) look(lookAs + "_result");
+        tapButton("done1.png");
+        harness->advanceFrames(1);
+    }
+};
+
+TEST_F(JumpPlayTest, AKeyRunReachesTheTargetWithinAFewRoundsAndWinsTheKey) {
+    MiniGamePropInfo* info = MiniGamePropInfo::create();
+    info->setPicName("ui_mini_ys.png");
+    info->setKeyName("LEVEL_3_MINI");
+    info->setBoxNum(1);
+    MiniGameSharedService::getGameInstance()->setCurrentPropInfo(info);
+    push(MiniGameMainPage::scene(4, true));
+    harness->advanceFrames(1);
+    ASSERT_EQ(screen(), "MiniGameMainPage");
+
+    const long seeds[] = {1, 2, 3, 4};
+    bool won = false;
+    for (long seed : seeds) {
+        srand48(seed);
+        int score = 0;
+        ASSERT_NO_FATAL_FAILURE(playFromTheHub(&score, won ? "" : "jump_key", 1100));
+        std::printf("jump seed %ld: score %d\n", seed, score);
+        if (score < 1000) {
+            ASSERT_EQ(screen(), "MiniGameMainPage");  // a missed target goes back for another try
+            continue;
+        }
+        MiniGameBoxScene* b = find<MiniGameBoxScene>("MiniGameBoxScene");
+        ASSERT_NE(b, nullptr);
+        wait(0.4);
+        engine::Node* box = b->getBoxMenu() ? b->getBoxMenu()->getChildByTag(10) : nullptr;
+        ASSERT_NE(box, nullptr);
+        harness->tapNode(box);
+        wait(1.6);
+        ASSERT_EQ(b->getState(), MiniGameBoxScene::kDone);
+        EXPECT_EQ(onDisk("LEVEL_3_MINI"), 1);
+        // Done leaves the game and the hub: back to where the hub was opened from.
+        tapButton("done1.png");
+        harness->advanceFrames(1);
+        EXPECT_EQ(engine::Director::instance().sceneAt(1), nullptr);
+        EXPECT_EQ(harness->findByClass("MiniGameMainPage"), nullptr);
+        won = true;
+        break;
+    }
+    EXPECT_TRUE(won) << "no round of the fixed seeds reached the target";
+    EXPECT_EQ(harness->missingResources(), 0);
+}
+
+TEST_F(JumpPlayTest, AFreeRoundFromTheGiftButtonStoresABeatenBestAndReturnsToTheHub) {
+    store().setIntegerForKey(GameKeys::kJumpHighScore, 4);
+    store().flush();
+    wait(0.5);  // the gift button has popped up
+    engine::Node* gift = harness->findByTexture("ui_gift.png");
+    ASSERT_NE(gift, nullptr);
+    harness->tapNode(gift);
+    harness->advanceFrames(2);
+    ASSERT_EQ(screen(), "MiniGameMainPage");
+    srand48(9);
+    int score = 0;
+    ASSERT_NO_FATAL_FAILURE(playFromTheHub(&score, "jump_free", 300));
+    EXPECT_GE(score, 300);
+    EXPECT_EQ(screen(), "MiniGameMainPage");
+    EXPECT_EQ(onDisk(GameKeys::kJumpHighScore), score);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "app/GameKeys.h"
+#include "app/MiniGameSharedService.h"
+#include "engine/stage/Director.h"
+#include "game/support/ChildHand.h"
+#include "minigames/MiniGameGlobals.h"
+#include "minigames/MiniGameResult.h"
+#include "minigames/sorting/MiniGameSortingScene.h"
+
+// The game on the pack, with helpers to open the sorting game and swipe its queue as a child
+// would: points are taken from the queue's nodes and given in the queue layer's space.
+class SortingTest : public ChildHandTest {
+protected:
+    void SetUp() override {
+        ChildHandTest::SetUp();
+        srand48(11);
+        globle_GameId = kMiniGameSorting;
+        targetScore = target[kMiniGameSorting - 1];
+        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
+    }
+    void TearDown() override {
+        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
+        ChildHandTest::TearDown();
+    }
+
+    MiniGameSortingScene* game() const {
+        return find<MiniGameSortingScene>("MiniGameSortingScene");
+    }
+    // Opens the game directly and waits out the count-down.
+    MiniGameSortingScene* startGame() {
+        engine::Director::instance().pushScene(MiniGameSortingScene::scene());
+        harness->advanceFrames(1);
+        wait(4.1);
+        return game();
+    }
+    engine::Vec2 toWorld(MiniGameSortingScene* g, engine::Vec2 local) const {
+        return g->getQueueLayer()->convertToWorldSpace(local);
+    }
+    // A finger down at `from` and moved by `dx` (queue-layer points), not lifted.
+    void swipeWithoutLifting(MiniGameSortingScene* g, engine::Vec2 from, float dx) {
+        harness->touchDown(toWorld(g, from));
+        harness->advanceFrames(1);
+        harness->touchMove(toWorld(g, from + engine::Vec2(dx / 2, 0)));
+        harness->touchMove(toWorld(g, from + engine::Vec2(dx, 0)));
+        harness->advanceFrames(1);
+    }
+    void swipe(MiniGameSortingScene* g, engine::Vec2 from, float dx) {
+        swipeWithoutLifting(g, from, dx);
+        harness->touchUp(toWorld(g, from + engine::Vec2(dx, 0)));
+        harness->advanceFrames(1);
+    }
+    // Where the front character stands, in the queue layer.
+    static engine::Vec2 front(MiniGameSortingScene* g) {
+        return g->actorAt(0)->getPicture()->getPosition();
+    }
+    // Swipes the front character toward its own door (or the other one) by 60 points.
+    void sortFront(MiniGameSortingScene* g, bool rightDoor = true) {
+        bool girl = g->actorAt(0)->getKind() == g->getRightKind();
+        bool toRight = girl == rightDoor;
+        float doorX = toRight ? g->getWomenDoor()->getPositionX() : g->getMenDoor()->getPositionX();
+        float dx = doorX > front(g).x ? 60.0f : -60.0f;
+        swipe(g, front(g), dx);
+    }
+    int effects(const std::string& file) { return audio().countCalls("playEffect", file); }
+    int rightSounds() {
+        return effects("slRight1.mp3") + effects("slRight2.mp3") + effects("slRight3.mp3");
+    }
+    void tapButton(const std::string& uiPicture) {
+        engine::Node* b = harness->findByTexture("MiniGames/UICommon/" + uiPicture);
+        ASSERT_NE(b, nullptr) << uiPicture;
+        harness->tapNode(b);
+    }
+    int onDisk(const char* key) {
+        engine::UserDefaults other;
+        if (!other.open(store().path())) return -1;
+        return other.getIntegerForKey(key);
+    }
+};
