@@ -17,6 +17,16 @@ std::string withSlash(std::string dir) {
     if (dir.back() != '/') dir.push_back('/');
     return dir;
 }
+// Taken from the current folder once, when the folder is set.
+std::string absoluteFolder(const std::string& dir) {
+    std::string out = withSlash(dir);
+    if (out[0] == '/') return out;
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) return out;
+    std::string base = withSlash(cwd);
+    if (out.compare(0, 2, "./") == 0) out.erase(0, 2);
+    return base + out;
+}
 bool regularFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -30,11 +40,11 @@ FileUtils& FileUtils::instance() {
 
 void FileUtils::setSearchPaths(std::vector<std::string> folders) {
     searchPaths_.clear();
-    for (auto& f : folders) searchPaths_.push_back(withSlash(f));
+    for (auto& f : folders) searchPaths_.push_back(absoluteFolder(f));
 }
 
 void FileUtils::addSearchPath(const std::string& folder, bool front) {
-    std::string dir = withSlash(folder);
+    std::string dir = absoluteFolder(folder);
     if (front)
         searchPaths_.insert(searchPaths_.begin(), dir);
     else
@@ -43,12 +53,31 @@ void FileUtils::addSearchPath(const std::string& folder, bool front) {
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
+    lookups_.fetch_add(1);
     if (name[0] == '/') return regularFile(name) ? name : "";
     for (const std::string& dir : searchPaths_) {
         std::string path = dir + name;
         if (regularFile(path)) return path;
     }
     return "";
+}
+
+std::string FileUtils::resolve(const char* kind, const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty())
+        logMissingResource(kind, name.empty() ? "(empty name)" : name,
+                           !name.empty() && name[0] == '/' ? "" : searchDescription());
+    return path;
+}
+
+std::string FileUtils::searchDescription() const {
+    if (searchPaths_.empty()) return "no resource folders set";
+    std::string out = "looked in ";
+    for (size_t i = 0; i < searchPaths_.size(); ++i) {
+        if (i) out += ", ";
+        out += searchPaths_[i];
+    }
+    return out;
 }
 
 bool FileUtils::isFileExist(const std::string& path) const {
@@ -63,8 +92,8 @@ bool FileUtils::isSafeRelativeName(const std::string& name) {
     size_t start = 0;
     while (start <= name.size()) {
         size_t slash = name.find('/', start);
-        std::string part = name.substr(start, slash == std::string::npos ? std::string::npos
-                                                                          : slash - start);
+        std::string part =
+            name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part == "..") return false;
         if (slash == std::string::npos) break;
         start = slash + 1;
@@ -77,16 +106,26 @@ std::string FileUtils::fullPathInsidePackage(const std::string& relativeName) co
     return fullPathForFilename(relativeName);
 }
 
-bool FileUtils::getFileData(const std::string& nameOrPath, std::vector<uint8_t>& out) const {
+bool FileUtils::getFileData(const std::string& nameOrPath, std::vector<uint8_t>& out,
+                            const char* kind) const {
     out.clear();
-    std::string path = fullPathForFilename(nameOrPath);
-    if (path.empty()) {
-        logMissingResource("file", nameOrPath);
+    std::string path = resolve(kind, nameOrPath);
+    if (path.empty()) return false;
+    std::string error;
+    if (!readFile(path, out, error)) {
+        logUnusableResource(kind, nameOrPath, path, error);
         return false;
     }
+    return true;
+}
+
+bool FileUtils::readFile(const std::string& path, std::vector<uint8_t>& out,
+                         std::string& error) const {
+    out.clear();
+    opens_.fetch_add(1);
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        logMissingResource("file", nameOrPath);
+        error = std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
     uint8_t chunk[65536];
@@ -94,7 +133,10 @@ bool FileUtils::getFileData(const std::string& nameOrPath, std::vector<uint8_t>&
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
     bool ok = !std::ferror(f);
     std::fclose(f);
-    if (!ok) ENGINE_ERROR("read failed: %s", path.c_str());
+    if (!ok) {
+        error = "read failed";
+        out.clear();
+    }
     return ok;
 }
 
@@ -105,7 +147,7 @@ std::string FileUtils::getStringFromFile(const std::string& nameOrPath) const {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    writablePath_ = withSlash(dir);
+    writablePath_ = absoluteFolder(dir);
     makeDirectories(writablePath_);
 }
 

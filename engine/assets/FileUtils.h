@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,13 +13,22 @@ class FileUtils {
 public:
     static FileUtils& instance();
 
+    // Folders are kept as absolute paths (a relative one is taken from the current folder when
+    // it is set), so a resolved path never depends on the folder the process runs in.
     void setSearchPaths(std::vector<std::string> folders);
     void addSearchPath(const std::string& folder, bool front = false);
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
     // Full path of a resource by relative name: the first folder holding it wins. An absolute
-    // path is returned as it is. Empty when the file is not found.
+    // path is returned as it is. Empty when the file is not found. Resolve a name once and pass
+    // the full path on: loaders below the first caller take paths, not names.
     std::string fullPathForFilename(const std::string& name) const;
+    // "looked in A, B": the folders a missing name was looked for in, for its log line.
+    std::string searchDescription() const;
+    // The one lookup a loader makes for a resource of `kind` ("picture", "sound"...): its full
+    // path, or empty after the one line (counted) that says it is missing and where it was
+    // looked for. Every loader reports a missing resource through here.
+    std::string resolve(const char* kind, const std::string& name) const;
     bool isFileExist(const std::string& path) const;
 
     // Like fullPathForFilename but refuses names that could leave the resource folders
@@ -26,9 +36,18 @@ public:
     std::string fullPathInsidePackage(const std::string& relativeName) const;
     static bool isSafeRelativeName(const std::string& name);
 
-    // Whole file by resource name or full path; false (and one log line) when missing.
-    bool getFileData(const std::string& nameOrPath, std::vector<uint8_t>& out) const;
+    // Whole file by resource name or full path; false (and one log line, counted as a missing
+    // `kind`) when it is missing or cannot be read.
+    bool getFileData(const std::string& nameOrPath, std::vector<uint8_t>& out,
+                     const char* kind = "file") const;
     std::string getStringFromFile(const std::string& nameOrPath) const;
+    // Whole file at a full path, without any lookup and without logging: false with the reason.
+    bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& error) const;
+
+    // How often names were resolved and files opened for reading, so tests can hold loaders
+    // to one lookup and one open per resource.
+    long lookupCount() const { return lookups_.load(); }
+    long openCount() const { return opens_.load(); }
 
     // Ends with a separator; created when missing.
     void setWritablePath(const std::string& dir);
@@ -44,6 +63,8 @@ public:
 
 private:
     std::vector<std::string> searchPaths_;
+    mutable std::atomic<long> lookups_{0};
+    mutable std::atomic<long> opens_{0};
     std::string writablePath_ = "./";
     bool popupNotify_ = true;
 };

@@ -272,14 +272,15 @@ bool PropertyList::parse(const char* text, size_t size, PlistValue& out,
                          const std::string& source) {
     out = PlistValue();
     if (!text || size == 0) {
-        ENGINE_ERROR("%s: empty property list", source.c_str());
+        logUnusableResource("property list", source, "", "the list is empty");
         return false;
     }
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(text, size);
     if (!parsed) {
-        ENGINE_ERROR("%s: damaged property list (%s at byte %ld)", source.c_str(),
-                     parsed.description(), static_cast<long>(parsed.offset));
+        logUnusableResource("property list", source, "",
+                            std::string("damaged: ") + parsed.description() + " at byte " +
+                                std::to_string(static_cast<long>(parsed.offset)));
         return false;
     }
     pugi::xml_node root = doc.document_element();
@@ -288,12 +289,12 @@ bool PropertyList::parse(const char* text, size_t size, PlistValue& out,
         while (root && root.type() != pugi::node_element) root = root.next_sibling();
     }
     if (!root) {
-        ENGINE_ERROR("%s: damaged property list (no value in it)", source.c_str());
+        logUnusableResource("property list", source, "", "damaged: no value in it");
         return false;
     }
     Reader reader;
     if (!reader.read(root, out, 0)) {
-        ENGINE_ERROR("%s: damaged property list (%s)", source.c_str(), reader.error.c_str());
+        logUnusableResource("property list", source, "", "damaged: " + reader.error);
         out = PlistValue();
         return false;
     }
@@ -312,8 +313,19 @@ bool PropertyList::decodeBase64(const std::string& text, PlistValue::Bytes& out)
 bool PropertyList::load(const std::string& file, PlistValue& out) {
     out = PlistValue();
     std::vector<uint8_t> bytes;
-    if (!FileUtils::instance().getFileData(file, bytes)) return false;  // logs when missing
+    if (!FileUtils::instance().getFileData(file, bytes, "property list")) return false;  // logged
     return parse(reinterpret_cast<const char*>(bytes.data()), bytes.size(), out, file);
+}
+
+bool PropertyList::loadAtPath(const std::string& path, const std::string& name, PlistValue& out) {
+    out = PlistValue();
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!FileUtils::instance().readFile(path, bytes, error)) {
+        logUnusableResource("property list", name, path, error);
+        return false;
+    }
+    return parse(reinterpret_cast<const char*>(bytes.data()), bytes.size(), out, name);
 }
 
 }  // namespace engine

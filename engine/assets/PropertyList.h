@@ -58,6 +58,8 @@ public:
                       const std::string& source = "property list");
     // Through FileUtils: a resource name or a full path.
     static bool load(const std::string& file, PlistValue& out);
+    // A file already resolved: no lookup; `name` is what the log line calls it.
+    static bool loadAtPath(const std::string& path, const std::string& name, PlistValue& out);
     // Base64 text (whitespace allowed, '=' padding only at the end) to bytes; false, without
     // a log line, when the text holds anything else.
     static bool decodeBase64(const std::string& text, PlistValue::Bytes& out);

@@ -49,9 +49,8 @@ void AudioEngine::setMasterMute(bool muted) {
 bool AudioEngine::resolve(const char* op, const std::string& name, bool loop,
                           SoundFile& out) const {
     out.name = name;
-    out.path = FileUtils::instance().fullPathForFilename(name);
+    out.path = FileUtils::instance().resolve("sound", name);
     if (!out.path.empty()) return true;
-    logMissingResource("sound", name);
     live()->fileMissing(op, name, loop);
     return false;
 }

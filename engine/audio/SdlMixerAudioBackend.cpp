@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/SoundFileCheck.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -66,11 +67,17 @@ void SdlMixerAudioBackend::close() {
 Mix_Chunk* SdlMixerAudioBackend::chunkFor(const SoundFile& sound) {
     auto it = chunks_.find(sound.path);
     if (it != chunks_.end()) return it->second;
+    std::string refused;
+    if (!checkSoundFile(sound.path, kMaxEffectFileBytes, refused)) {
+        logUnusableResource("sound", sound.name, sound.path, refused);
+        return nullptr;
+    }
     // The data-detecting loader: WAV, MP3, OGG and the rest, whatever the file is called.
     SDL_RWops* file = SDL_RWFromFile(sound.path.c_str(), "rb");
     Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
     if (!chunk) {
-        ENGINE_WARN("audio: cannot decode %s (%s)", sound.name.c_str(), Mix_GetError());
+        logUnusableResource("sound", sound.name, sound.path,
+                            std::string("cannot decode: ") + Mix_GetError());
         return nullptr;
     }
     chunks_[sound.path] = chunk;
@@ -80,11 +87,17 @@ Mix_Chunk* SdlMixerAudioBackend::chunkFor(const SoundFile& sound) {
 Mix_Music* SdlMixerAudioBackend::musicFor(const SoundFile& sound) {
     auto it = music_.find(sound.path);
     if (it != music_.end()) return it->second;
+    std::string refused;
+    if (!checkSoundFile(sound.path, kMaxMusicFileBytes, refused)) {
+        logUnusableResource("music", sound.name, sound.path, refused);
+        return nullptr;
+    }
     // Detected by data as well; Mix_LoadMUS would trust the extension.
     SDL_RWops* file = SDL_RWFromFile(sound.path.c_str(), "rb");
     Mix_Music* music = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
     if (!music) {
-        ENGINE_WARN("audio: cannot decode music %s (%s)", sound.name.c_str(), Mix_GetError());
+        logUnusableResource("music", sound.name, sound.path,
+                            std::string("cannot decode: ") + Mix_GetError());
         return nullptr;
     }
     music_[sound.path] = music;

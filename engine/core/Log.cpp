@@ -13,10 +13,14 @@ std::atomic<int> g_threshold{static_cast<int>(LogLevel::Info)};
 
 const char* levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -41,9 +45,19 @@ void logMessage(LogLevel level, const char* fmt, ...) {
     emit(level, buffer);
 }
 
-void logMissingResource(const char* what, const std::string& name) {
+void logMissingResource(const char* what, const std::string& name, const std::string& where) {
     g_missing.fetch_add(1);
-    emit(LogLevel::Warning, std::string("missing ") + what + ": " + name);
+    std::string line = std::string("missing ") + what + ": " + name;
+    if (!where.empty()) line += " (" + where + ")";
+    emit(LogLevel::Warning, line);
+}
+
+void logUnusableResource(const char* what, const std::string& name, const std::string& path,
+                         const std::string& reason) {
+    g_missing.fetch_add(1);
+    std::string line = std::string("unusable ") + what + ": " + name;
+    if (!path.empty() && path != name) line += " (" + path + ")";
+    emit(LogLevel::Warning, line + ": " + reason);
 }
 
 void setLogSink(LogSink sink) {
@@ -51,8 +65,14 @@ void setLogSink(LogSink sink) {
     g_sink = std::move(sink);
 }
 
-int missingResourceCount() { return g_missing.load(); }
-void resetMissingResourceCount() { g_missing.store(0); }
-void setLogThreshold(LogLevel level) { g_threshold.store(static_cast<int>(level)); }
+int missingResourceCount() {
+    return g_missing.load();
+}
+void resetMissingResourceCount() {
+    g_missing.store(0);
+}
+void setLogThreshold(LogLevel level) {
+    g_threshold.store(static_cast<int>(level));
+}
 
 }  // namespace engine

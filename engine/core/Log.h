@@ -11,7 +11,13 @@ enum class LogLevel { Debug, Info, Warning, Error };
 // One reporting path for every failure: a formatted line to the current sink (stderr by
 // default). Lines about missing resources are counted, so tests can assert on them.
 void logMessage(LogLevel level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void logMissingResource(const char* what, const std::string& name);
+// "missing picture: name (looked in ...)": the resource is not in any resource folder.
+void logMissingResource(const char* what, const std::string& name, const std::string& where = "");
+// A resource that was found but cannot be used (unreadable, damaged, refused): named with the
+// path tried and the reason, and counted with the missing ones, since the game is as short of
+// it either way.
+void logUnusableResource(const char* what, const std::string& name, const std::string& path,
+                         const std::string& reason);
 
 using LogSink = std::function<void(LogLevel, const std::string&)>;
 // Replaces the sink; an empty sink restores stderr. Main thread only.

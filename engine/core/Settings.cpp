@@ -1,5 +1,7 @@
 #include "engine/core/Settings.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 
@@ -55,7 +57,10 @@ int Settings::getInt(const std::string& key, int fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(it->second.c_str(), &end, 10);
+    // A number beyond int is no value for an int setting, not a wrapped one.
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return fallback;
     return (end && *end == '\0' && !it->second.empty()) ? static_cast<int>(v) : fallback;
 }
 

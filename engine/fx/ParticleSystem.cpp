@@ -114,14 +114,14 @@ ParticleSystem* ParticleSystem::createWithDictionary(const PlistValue& dict,
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    std::string path = FileUtils::instance().resolve("particle description", plistFile);
+    if (path.empty()) return false;
     PlistValue dict;
-    if (!PropertyList::load(plistFile, dict)) return false;  // logged
+    if (!PropertyList::loadAtPath(path, plistFile, dict)) return false;  // logged
     if (!dict.isDict()) {
-        ENGINE_ERROR("particles %s: the property list is not a dictionary", plistFile.c_str());
+        logUnusableResource("particle description", plistFile, path, "not a dictionary");
         return false;
     }
-    std::string path = FileUtils::instance().fullPathForFilename(plistFile);
-    if (path.empty()) path = plistFile;
     return initWithDictionary(dict, folderOf(path), path);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/harness/Harness.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -60,7 +62,9 @@ std::string baseName(const std::string& path) {
 
 Harness::Harness() : Harness(Options()) {}
 
-Harness::Harness(Options options) : options_(std::move(options)) { start(); }
+Harness::Harness(Options options) : options_(std::move(options)) {
+    start();
+}
 
 void Harness::start() {
     resetEngineState();
@@ -134,11 +138,23 @@ void Harness::advanceFrames(int frames) {
 }
 
 void Harness::advanceSeconds(double seconds) {
-    double interval = Director::instance().getAnimationInterval();
-    advanceFrames(static_cast<int>(seconds / interval + 0.5));
+    double frames = std::floor(seconds / frameInterval() + 0.5);
+    // NaN, negative and beyond-int spans would be undefined as an int; they are refused.
+    if (!(frames >= 0) || frames > static_cast<double>(INT_MAX)) {
+        ENGINE_ERROR("harness: cannot advance %g seconds", seconds);
+        return;
+    }
+    advanceFrames(static_cast<int>(frames));
 }
 
-Vec2 Harness::toView(Vec2 design) const { return Director::instance().convertToUI(design); }
+double Harness::frameInterval() const {
+    double interval = Director::instance().getAnimationInterval();
+    return interval > 0 ? interval : 1.0 / 60;
+}
+
+Vec2 Harness::toView(Vec2 design) const {
+    return Director::instance().convertToUI(design);
+}
 
 void Harness::touchDown(Vec2 p, int id) {
     Director::instance().queueTouch(TouchPhase::Began, id, toView(p));
@@ -254,7 +270,9 @@ bool Harness::loseContext() {
     return true;
 }
 
-Node* Harness::runningScene() const { return Director::instance().getRunningScene(); }
+Node* Harness::runningScene() const {
+    return Director::instance().getRunningScene();
+}
 
 Node* Harness::findByTagPath(std::initializer_list<int> tags) const {
     Node* node = runningScene();
@@ -299,9 +317,13 @@ RecordingAudioBackend& Harness::audio() const {
     return b ? *b : none;
 }
 
-const std::vector<std::string>& Harness::hostCalls() const { return HostCallLog::instance().calls(); }
+const std::vector<std::string>& Harness::hostCalls() const {
+    return HostCallLog::instance().calls();
+}
 
-int Harness::missingResources() const { return missingResourceCount(); }
+int Harness::missingResources() const {
+    return missingResourceCount();
+}
 
 Image* Harness::capture() {
     if (frameDirty_ || !lastFrame_) {

@@ -24,7 +24,7 @@ class RecordingAudioBackend;
 class Harness {
 public:
     struct Options {
-        int width = 480;   // window pixels
+        int width = 480;  // window pixels
         int height = 800;
         float designWidth = 320;
         // Resource folders, searched in order (an art folder first, the pack after it).
@@ -51,7 +51,8 @@ public:
     // Runs a scene as the director's first scene and shows it (one frame).
     void runScene(Scene* scene);
     void advanceFrames(int frames);
-    void advanceSeconds(double seconds);  // rounded to whole frames
+    void advanceSeconds(double seconds);  // rounded to whole frames; refuses what is no span
+    double frameInterval() const;
 
     // Input in design points; each call is delivered at the start of the next frame.
     void touchDown(Vec2 p, int id = 0);

@@ -1,5 +1,6 @@
 #include "engine/harness/ScriptPlayer.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -52,21 +53,35 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
         in >> id;
         return true;
     };
+    auto point = [](float v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; };
+    // Frames are counted against the script's budget before they run.
+    auto spend = [&](double frames) {
+        if (!(frames >= 0) || frames > static_cast<double>(maxFrames_ - framesPlayed_))
+            return false;
+        framesPlayed_ += static_cast<long>(frames);
+        return true;
+    };
     float x = 0, y = 0;
     int id = 0;
     if (cmd == "frames") {
-        int frames;
+        long frames;
         if (!(in >> frames) || frames < 0) return fail("expected a frame count");
-        harness_.advanceFrames(frames);
+        if (!spend(static_cast<double>(frames))) return fail("too many frames");
+        harness_.advanceFrames(static_cast<int>(frames));
     } else if (cmd == "seconds") {
         double t;
-        if (!(in >> t) || t < 0) return fail("expected seconds");
-        harness_.advanceSeconds(t);
+        if (!(in >> t) || !std::isfinite(t) || t < 0) return fail("expected seconds");
+        double interval = harness_.frameInterval();
+        double frames = std::floor(t / interval + 0.5);
+        if (!spend(frames)) return fail("too many seconds");
+        harness_.advanceFrames(static_cast<int>(frames));
     } else if (cmd == "tap") {
-        if (!(in >> x >> y)) return fail("expected X Y");
+        if (!(in >> x >> y) || !point(x) || !point(y)) return fail("expected X Y");
+        if (!spend(2)) return fail("too many frames");
         harness_.tap({x, y});
     } else if (cmd == "down" || cmd == "move" || cmd == "up") {
-        if (!pointAndId(x, y, id)) return fail("expected X Y [ID]");
+        if (!pointAndId(x, y, id) || !point(x) || !point(y)) return fail("expected X Y [ID]");
+        if (!spend(1)) return fail("too many frames");
         if (cmd == "down") harness_.touchDown({x, y}, id);
         if (cmd == "move") harness_.touchMove({x, y}, id);
         if (cmd == "up") harness_.touchUp({x, y}, id);
@@ -74,8 +89,10 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
     } else if (cmd == "drag") {
         float x2, y2;
         int frames;
-        if (!(in >> x >> y >> x2 >> y2 >> frames) || frames < 1)
+        if (!(in >> x >> y >> x2 >> y2 >> frames) || frames < 1 || !point(x) || !point(y) ||
+            !point(x2) || !point(y2))
             return fail("expected X1 Y1 X2 Y2 FRAMES");
+        if (!spend(static_cast<double>(frames) + 2)) return fail("too many frames");
         std::vector<Vec2> path;
         for (int i = 0; i <= frames; ++i) {
             float t = static_cast<float>(i) / frames;
@@ -83,13 +100,19 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
         }
         harness_.drag(path);
     } else if (cmd == "back") {
+        if (!spend(1)) return fail("too many frames");
         harness_.pressBack();
     } else if (cmd == "menu") {
+        if (!spend(1)) return fail("too many frames");
         harness_.pressMenu();
     } else if (cmd == "tilt") {
         double tx, ty, tz = -1;
         if (!(in >> tx >> ty)) return fail("expected X Y [Z]");
         in >> tz;
+        if (!std::isfinite(tx) || !std::isfinite(ty) || !std::isfinite(tz) || std::fabs(tx) > 100 ||
+            std::fabs(ty) > 100 || std::fabs(tz) > 100)
+            return fail("expected X Y [Z] within +-100");
+        if (!spend(1)) return fail("too many frames");
         harness_.tilt(tx, ty, tz);
         harness_.advanceFrames(1);
     } else if (cmd == "background") {
@@ -122,12 +145,16 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
             if (!(in >> tx >> ty)) return fail("expected FILE X Y [STEPS]");
             if (in >> steps && steps < 1) return fail("expected at least one step");
         }
+        if (cmd == "drag-picture" && (!point(tx) || !point(ty)))
+            return fail("expected FILE X Y [STEPS]");
+        double frames = cmd == "tap-picture" ? 2 : cmd == "drag-picture" ? steps + 2.0 : 0;
         std::vector<Node*> shown;
         for (Node* n : harness_.findAllByTexture(file))
             if (n->isVisibleInTree()) shown.push_back(n);
         if (index >= shown.size())
             return fail(shown.empty() ? "no visible " + file
                                       : "only " + std::to_string(shown.size()) + " visible");
+        if (!spend(frames)) return fail("too many frames");
         if (cmd == "tap-picture") harness_.tapNode(shown[index]);
         if (cmd == "drag-picture") harness_.dragNodeTo(shown[index], {tx, ty}, steps);
     } else if (cmd == "expect-class") {

@@ -21,7 +21,8 @@ class Harness;
 //   expect-class NAME             fail unless a node of that class is on screen
 //   store-bool KEY 0|1 | store-int KEY N   set a stored key (progress) and flush it
 // Coordinates are design points. Screenshots go to the output folder as NAME.png; the rest of
-// the line is its caption.
+// the line is its caption. Numbers out of range (coordinates beyond +-1e6, non-finite values,
+// more frames than the script's budget) are script errors with their line.
 class ScriptPlayer {
 public:
     ScriptPlayer(Harness& harness, std::string outputDir);
@@ -41,6 +42,10 @@ public:
     const std::vector<std::string>& screenshots() const { return screenshots_; }
     // One caption per screenshot, in the same order ("" when the line gave none).
     const std::vector<std::string>& captions() const { return captions_; }
+    // Frames a script may run in all; the default is ten hours of play.
+    void setMaxFrames(long frames) { maxFrames_ = frames; }
+
+    static constexpr float kMaxCoordinate = 1e6f;
 
 private:
     Harness& harness_;
@@ -50,6 +55,8 @@ private:
     std::vector<std::string> captions_;
     std::map<std::string, Step> steps_;
     std::function<void(const std::string& name)> screenshotObserver_;
+    long maxFrames_ = 10L * 3600 * 60;
+    long framesPlayed_ = 0;
     bool step(const std::string& line, int lineNumber);
 };
 

@@ -302,9 +302,9 @@ bool Image::init(std::vector<uint8_t> pixels, int w, int h, bool premultiplied) 
     return true;
 }
 
-Image* Image::createWithFileData(const uint8_t* data, size_t size) {
+Image* Image::decode(const uint8_t* data, size_t size, std::string& error) {
     if (!data || size == 0) {
-        ENGINE_ERROR("cannot decode picture: no data");
+        error = "the file is empty";
         return nullptr;
     }
     DecodeJob job;
@@ -319,30 +319,37 @@ Image* Image::createWithFileData(const uint8_t* data, size_t size) {
         kind = "JPEG";
         ok = decodeJpeg(job);
     } else {
-        ENGINE_ERROR("cannot decode picture: neither PNG nor JPEG (%zu bytes)", size);
+        error = "neither PNG nor JPEG (" + std::to_string(size) + " bytes)";
         return nullptr;
     }
     if (!ok) {
-        ENGINE_ERROR("cannot decode %s picture: %s", kind, job.error);
+        error = std::string("cannot decode ") + kind + ": " + job.error;
         return nullptr;
     }
     return createAutoreleased<Image>(std::move(job.pixels), job.width, job.height, false);
 }
 
+Image* Image::createWithFileData(const uint8_t* data, size_t size) {
+    std::string error;
+    Image* image = decode(data, size, error);
+    if (!image) ENGINE_ERROR("cannot decode picture: %s", error.c_str());
+    return image;
+}
+
 Image* Image::createWithFile(const std::string& nameOrPath) {
-    FileUtils& files = FileUtils::instance();
-    std::string path = files.fullPathForFilename(nameOrPath);
-    if (path.empty()) {
-        logMissingResource("picture", nameOrPath);
-        return nullptr;
-    }
+    std::string path = FileUtils::instance().resolve("picture", nameOrPath);
+    if (path.empty()) return nullptr;
+    return createWithFileAtPath(path, nameOrPath);
+}
+
+Image* Image::createWithFileAtPath(const std::string& path, const std::string& name) {
     std::vector<uint8_t> bytes;
-    if (!files.getFileData(path, bytes)) return nullptr;  // logged there
-    if (bytes.empty()) {
-        ENGINE_ERROR("cannot decode picture %s: the file is empty", path.c_str());
-        return nullptr;
-    }
-    return createWithFileData(bytes.data(), bytes.size());
+    std::string error;
+    Image* image = nullptr;
+    if (FileUtils::instance().readFile(path, bytes, error))
+        image = decode(bytes.data(), bytes.size(), error);
+    if (!image) logUnusableResource("picture", name, path, error);
+    return image;
 }
 
 Image* Image::createWithRawData(const uint8_t* rgba, int w, int h, bool premultiplied) {

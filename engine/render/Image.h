@@ -12,15 +12,20 @@ namespace engine {
 // Pixels in memory: RGBA8, rows top-down, straight (not premultiplied) alpha unless flagged.
 // Decodes PNG and JPEG through libpng and libjpeg; writes both.
 class Image : public Ref {
-  public:
+public:
     // Pictures larger than this are refused before any pixel is decoded.
     static constexpr int kMaxSide = 8192;
     static constexpr long kMaxPixels = 32L * 1024 * 1024;
 
-    // PNG or JPEG, told apart by their magic bytes.
+    // PNG or JPEG, told apart by their magic bytes; logs why when the data cannot be decoded.
     static Image* createWithFileData(const uint8_t* data, size_t size);
-    // Through FileUtils: a resource name or a full path.
+    // The same without logging: null with the reason in `error`.
+    static Image* decode(const uint8_t* data, size_t size, std::string& error);
+    // Through FileUtils: a resource name (resolved once) or a full path.
     static Image* createWithFile(const std::string& nameOrPath);
+    // A file already resolved: no lookup. A file that cannot be read or decoded logs one line
+    // naming `name` and `path`, and counts as a missing resource.
+    static Image* createWithFileAtPath(const std::string& path, const std::string& name);
     // Copies w*h*4 bytes.
     static Image* createWithRawData(const uint8_t* rgba, int w, int h, bool premultiplied);
 
@@ -45,7 +50,7 @@ class Image : public Ref {
     // Used by the factories; the pixels are taken over.
     bool init(std::vector<uint8_t> pixels, int w, int h, bool premultiplied);
 
-  private:
+private:
     std::vector<uint8_t> pixels_;
     int width_ = 0;
     int height_ = 0;

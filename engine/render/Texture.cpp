@@ -61,14 +61,19 @@ Texture* Texture::createWithImage(Image* image) {
 }
 
 Texture* Texture::createWithFile(const std::string& nameOrPath) {
-    Image* image = Image::createWithFile(nameOrPath);  // logs when it fails
+    std::string path = FileUtils::instance().resolve("picture", nameOrPath);
+    if (path.empty()) return nullptr;
+    return createWithFileAtPath(path, nameOrPath);
+}
+
+Texture* Texture::createWithFileAtPath(const std::string& path, const std::string& name) {
+    Image* image = Image::createWithFileAtPath(path, name);  // logs when it fails
     if (!image) return nullptr;
     Texture* t = new Texture();
     t->width_ = image->width();
     t->height_ = image->height();
     t->source_ = Source::File;
-    std::string path = FileUtils::instance().fullPathForFilename(nameOrPath);
-    t->sourcePath_ = path.empty() ? nameOrPath : path;
+    t->sourcePath_ = path;
     std::vector<uint8_t> pixels = image->premultipliedPixels();
     if (!t->upload(pixels.data())) {
         delete t;
@@ -195,7 +200,7 @@ bool Texture::reload() {
     glName_ = 0;
     switch (source_) {
         case Source::File: {
-            Image* image = Image::createWithFile(sourcePath_);  // logs when it fails
+            Image* image = Image::createWithFileAtPath(sourcePath_, sourcePath_);  // logs
             if (!image) return false;
             if (image->width() != width_ || image->height() != height_) {
                 ENGINE_ERROR("texture %s changed size on reload (%d x %d, was %d x %d)",

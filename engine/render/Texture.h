@@ -14,13 +14,16 @@ class Image;
 // A GL texture with premultiplied alpha, and what it needs to be made again after the GL
 // context was lost: the file it came from, or a copy of its pixels.
 class Texture : public Ref {
-  public:
+public:
     enum class Format { RGBA8, Alpha8 };
 
     // Uploads premultiplied; keeps a copy of the pixels for reload.
     static Texture* createWithImage(Image* image);
-    // Decodes a picture by resource name or full path; reload decodes the file again.
+    // Decodes a picture by resource name (resolved once) or full path; reload decodes the file
+    // again.
     static Texture* createWithFile(const std::string& nameOrPath);
+    // A picture already resolved to `path`; `name` is what its log lines call it.
+    static Texture* createWithFileAtPath(const std::string& path, const std::string& name);
     // 8-bit coverage (text), drawn with the alpha-texture program.
     static Texture* createWithAlphaData(const uint8_t* coverage, int w, int h);
     // Transparent RGBA of a pixel size: the colour buffer of a render target.
@@ -52,7 +55,7 @@ class Texture : public Ref {
     // Replaces the GL pixels (same size); a copy kept for reload follows, a file stays the source.
     bool updatePixels(const uint8_t* premultipliedRgba);
 
-  private:
+private:
     enum class Source { File, Pixels, Blank };
 
     bool upload(const uint8_t* data);

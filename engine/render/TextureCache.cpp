@@ -19,20 +19,17 @@ std::string TextureCache::keyFor(const std::string& keyOrFile) const {
 }
 
 Texture* TextureCache::addImage(const std::string& file) {
-    if (file.empty()) {
-        logMissingResource("picture", "(empty name)");
-        return nullptr;
-    }
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second.get();
-    std::string path = FileUtils::instance().fullPathForFilename(file);
-    if (path.empty()) {
-        logMissingResource("picture", file);
-        return nullptr;
-    }
+    // The one lookup of the name; everything below takes the full path. A full path is taken
+    // as it is (a loader that resolved it passes it on); a file missing there is reported by
+    // the read.
+    std::string path =
+        !file.empty() && file[0] == '/' ? file : FileUtils::instance().resolve("picture", file);
+    if (path.empty()) return nullptr;
     it = textures_.find(path);
     if (it != textures_.end()) return it->second.get();
-    Texture* texture = Texture::createWithFile(path);  // logs when it fails
+    Texture* texture = Texture::createWithFileAtPath(path, file);  // logs when it fails
     if (!texture) return nullptr;
     textures_[path] = texture;
     return texture;

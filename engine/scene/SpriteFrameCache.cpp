@@ -1,6 +1,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -110,15 +111,15 @@ bool readList(const uint8_t* bytes, size_t size, const std::string& source,
         return false;  // logged
     const PlistValue* framesDict = root.find("frames");
     if (!framesDict || !framesDict->isDict()) {
-        ENGINE_ERROR("sprite-frame list %s is damaged: no frames dictionary", source.c_str());
+        logUnusableResource("sprite-frame list", source, "", "damaged: no frames dictionary");
         return false;
     }
     for (const auto& [name, value] : framesDict->asDict()) {
         FrameSpec entry;
         entry.name = name;
         if (entry.name.empty() || !value.isDict() || !parseFrame(value, entry)) {
-            ENGINE_ERROR("sprite-frame list %s is damaged at frame \"%s\"", source.c_str(),
-                         entry.name.c_str());
+            logUnusableResource("sprite-frame list", source, "",
+                                "damaged at frame \"" + entry.name + "\"");
             return false;
         }
         specs.push_back(std::move(entry));
@@ -128,6 +129,27 @@ bool readList(const uint8_t* bytes, size_t size, const std::string& source,
         if (const PlistValue* name = metadata->find("textureFileName"))
             textureName = name->asString();
     return true;
+}
+
+// The atlas area a frame takes: a rotated frame is stored turned, its width running down.
+bool insideTexture(const FrameSpec& f, const Texture* texture) {
+    float w = f.rotated ? f.rect.size.height : f.rect.size.width;
+    float h = f.rotated ? f.rect.size.width : f.rect.size.height;
+    Size t = texture->contentSize();
+    return f.rect.origin.x + w <= t.width && f.rect.origin.y + h <= t.height;
+}
+
+// A frame outside its texture would draw from the wrong part of the atlas (or from beyond
+// it): refused with one line, the list's other frames kept.
+bool frameFits(const FrameSpec& f, const Texture* texture, const std::string& list) {
+    if (insideTexture(f, texture)) return true;
+    char reason[160];
+    std::snprintf(
+        reason, sizeof reason, "frame {{%g,%g},{%g,%g}}%s lies outside its %g x %g texture",
+        f.rect.origin.x, f.rect.origin.y, f.rect.size.width, f.rect.size.height,
+        f.rotated ? " (rotated)" : "", texture->contentSize().width, texture->contentSize().height);
+    logUnusableResource("sprite frame", f.name, list, reason);
+    return false;
 }
 
 std::string folderOf(const std::string& path) {
@@ -188,19 +210,23 @@ bool SpriteFrameCache::addSpriteFramesWithData(const uint8_t* bytes, size_t size
     }
     Texture* texture = TextureCache::instance().addImage(texturePath);  // logs a miss
     if (!texture) return false;
-    for (const FrameSpec& entry : specs)
-        if (SpriteFrame* frame = SpriteFrame::create(texture, entry.rect, entry.rotated, entry.offset,
-                                                     entry.originalSize))
+    for (const FrameSpec& entry : specs) {
+        if (!frameFits(entry, texture, "sprite-frame list (from memory)")) continue;
+        if (SpriteFrame* frame = SpriteFrame::create(texture, entry.rect, entry.rotated,
+                                                     entry.offset, entry.originalSize))
             frames_.set(entry.name, frame);
+    }
     return true;
 }
 
 bool SpriteFrameCache::loadList(const std::string& plist, const std::string* textureFile) {
     FileUtils& files = FileUtils::instance();
-    std::string path = files.fullPathForFilename(plist);
+    std::string path = files.resolve("sprite-frame list", plist);
+    if (path.empty()) return false;
     std::vector<uint8_t> data;
-    if (path.empty() || !files.getFileData(path, data)) {
-        logMissingResource("sprite-frame list", plist);
+    std::string error;
+    if (!files.readFile(path, data, error)) {
+        logUnusableResource("sprite-frame list", plist, path, error);
         return false;
     }
     std::vector<FrameSpec> specs;
@@ -218,8 +244,9 @@ bool SpriteFrameCache::loadList(const std::string& plist, const std::string* tex
     auto& added = lists_[path];
     added.clear();
     for (const FrameSpec& entry : specs) {
-        SpriteFrame* frame =
-            SpriteFrame::create(texture, entry.rect, entry.rotated, entry.offset, entry.originalSize);
+        if (!frameFits(entry, texture, path)) continue;
+        SpriteFrame* frame = SpriteFrame::create(texture, entry.rect, entry.rotated, entry.offset,
+                                                 entry.originalSize);
         if (!frame) continue;
         frames_.set(entry.name, frame);
         added.emplace_back(entry.name, frame);

@@ -30,7 +30,7 @@ constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
 // Owns one prepared statement for the duration of a query.
 class Statement {
-  public:
+public:
     Statement(sqlite3* db, const char* sql) {
         prepareRc_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr);
     }
@@ -50,14 +50,30 @@ class Statement {
                  : std::string();
     }
 
-  private:
+private:
     sqlite3_stmt* st_ = nullptr;
     int prepareRc_ = SQLITE_OK;
 };
 
+// Failures of the moment (a full disk, a lock, an I/O error) leave the file alone and are tried
+// again later; any other failure on a file that is there means it cannot serve as a store
+// ("unsupported file format", a schema it cannot read, corruption, not a database, and "out
+// of memory", which is what SQLite reports for a damaged record claiming a huge size). Setting
+// a file aside keeps it whole, so a wrong guess loses nothing.
 bool isDamage(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_INTERRUPT:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return false;
+        default:
+            return true;
+    }
 }
 
 bool exists(const std::string& path) {
@@ -147,15 +163,21 @@ bool UserDefaults::openDefault() {
 bool UserDefaults::open(const std::string& path) {
     close();
     path_ = path;
+    return attach(false);
+}
+
+bool UserDefaults::attach(bool retry) {
+    const std::string& path = path_;
     std::string reason;
     Outcome outcome = openFile(path, reason);
     if (outcome == Outcome::Damaged) {
         std::string aside, error;
         if (!setAside(path, aside, error)) {
-            ENGINE_ERROR(
-                "store %s is damaged (%s) and cannot be moved aside (%s); keeping "
-                "changes in memory for this session",
-                path.c_str(), reason.c_str(), error.c_str());
+            if (!retry)
+                ENGINE_ERROR(
+                    "store %s is damaged (%s) and cannot be moved aside (%s); keeping "
+                    "changes in memory and trying again on each save",
+                    path.c_str(), reason.c_str(), error.c_str());
             state_ = State::Memory;
             return false;
         }
@@ -169,14 +191,17 @@ bool UserDefaults::open(const std::string& path) {
         }
         ENGINE_ERROR(
             "store %s was damaged (%s) and moved to %s, but a new one cannot be made "
-            "(%s); keeping changes in memory for this session",
+            "(%s); keeping changes in memory and trying again on each save",
             path.c_str(), damage.c_str(), aside.c_str(), reason.c_str());
         state_ = State::Memory;
         return false;
     }
     if (outcome == Outcome::Failed) {
-        ENGINE_ERROR("cannot open store %s (%s); keeping changes in memory for this session",
-                     path.c_str(), reason.c_str());
+        if (!retry)
+            ENGINE_ERROR(
+                "cannot open store %s (%s); keeping changes in memory and trying again on "
+                "each save",
+                path.c_str(), reason.c_str());
         state_ = State::Memory;
         return false;
     }
@@ -184,12 +209,34 @@ bool UserDefaults::open(const std::string& path) {
     return true;
 }
 
+bool UserDefaults::retryFile() {
+    std::map<std::string, Value> held = std::move(values_);
+    values_.clear();
+    if (!attach(true)) {
+        values_ = std::move(held);
+        return false;
+    }
+    // What the file holds, under what this session wrote meanwhile.
+    for (const auto& [key, value] : pending_) {
+        if (value)
+            values_[key] = *value;
+        else
+            values_.erase(key);
+    }
+    ENGINE_LOG("store %s opened at last; saving the %zu changes kept in memory", path_.c_str(),
+               pending_.size());
+    return true;
+}
+
 UserDefaults::Outcome UserDefaults::openFile(const std::string& path, std::string& reason) {
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    bool present = ::stat(path.c_str(), &st) == 0;
+    if (present && !S_ISREG(st.st_mode)) {
         reason = S_ISDIR(st.st_mode) ? "a folder stands in its place" : "not a regular file";
         return Outcome::Damaged;
     }
+    // Nothing of an empty or absent file can be lost; failing to make it is of the moment.
+    bool fresh = !present || st.st_size == 0;
     int rc =
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -204,6 +251,7 @@ UserDefaults::Outcome UserDefaults::openFile(const std::string& path, std::strin
         closeDatabase();
         values_.clear();
     }
+    if (outcome == Outcome::Damaged && fresh && !exists(path + "-wal")) outcome = Outcome::Failed;
     return outcome;
 }
 
@@ -339,6 +387,12 @@ UserDefaults::Outcome UserDefaults::checkAndLoad(std::string& reason) {
     if (rc != SQLITE_DONE) return failure(rc);
     if (unknown > 0)
         ENGINE_WARN("store %s: skipped %d values of an unknown kind", path_.c_str(), unknown);
+    // A file SQLite opens read-only (a write version it does not know, no write permission)
+    // would fail every flush on every launch.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        reason = "it can only be read";
+        return Outcome::Damaged;
+    }
     if (!prepareStatements()) return failure(sqlite3_errcode(db_));
     return Outcome::Ok;
 }
@@ -360,7 +414,7 @@ void UserDefaults::closeDatabase() {
 }
 
 void UserDefaults::close() {
-    if (state_ == State::File && !flush())
+    if (state_ != State::Closed && !flush() && !pending_.empty())
         ENGINE_ERROR("store %s closed with %zu changes not saved", path_.c_str(), pending_.size());
     closeDatabase();
     values_.clear();
@@ -406,6 +460,7 @@ bool UserDefaults::writeRow(const std::string& key, const std::optional<Value>& 
 
 bool UserDefaults::flush() {
     ensureOpen();
+    if (state_ == State::Memory && !retryFile()) return false;
     if (state_ != State::File) return false;
     if (pending_.empty()) return true;
     bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;

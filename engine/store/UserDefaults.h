@@ -25,14 +25,17 @@ namespace engine {
 //             same value ("0.1", "42", "nan", "inf").
 // A missing key always gives the fallback.
 //
-// If the file cannot be opened (no such folder, no permission), the store still works for the
-// session in memory: reads and writes behave as usual, flush() returns false, isOpen() is false.
-// A damaged or foreign file is renamed to "<name>.damaged-<n>" beside it and the store starts
-// empty. Each of these logs one line. Every use of a closed store opens the default path first.
+// If the file cannot be opened (no such folder, no permission, a full disk), the store still
+// works in memory: reads and writes behave as usual, isOpen() is false, and each flush() tries
+// the file again, writing everything held once it opens (until then flush() returns false).
+// Any file that cannot serve read-write with our schema (damaged, foreign, a format or write
+// version SQLite does not know) is renamed to "<name>.damaged-<n>" beside it and the store
+// starts empty. Each of these logs one line; closing with changes not saved says how many.
+// Every use of a closed store opens the default path first.
 //
 // Main thread only.
 class UserDefaults {
-  public:
+public:
     UserDefaults() = default;
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
@@ -77,7 +80,7 @@ class UserDefaults {
     // Every key, sorted, including writes not flushed yet.
     std::vector<std::string> keys();
 
-  private:
+private:
     enum class Kind { Bool = 0, Integer = 1, Float = 2, Double = 3, String = 4 };
     struct Value {
         Kind kind = Kind::Integer;
@@ -92,6 +95,10 @@ class UserDefaults {
     const Value* find(const std::string& key);
     void put(const std::string& key, Value value);
 
+    // Opens path_, setting a damaged file aside; on a retry only what changes is logged.
+    bool attach(bool retry);
+    // A store living in memory tries its file again, keeping what was written meanwhile.
+    bool retryFile();
     Outcome openFile(const std::string& path, std::string& reason);
     Outcome checkAndLoad(std::string& reason);
     bool prepareStatements();

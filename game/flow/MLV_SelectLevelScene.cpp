@@ -45,6 +45,9 @@ constexpr Rect kLevelRects[MLV_SelectLevelScene::kLevelCount] = {{123, 794, 274,
                                                                  {0, 337, 190, 235},
                                                                  {294, 174, 240, 174}};
 
+// The map picture's size, which the road is laid out on when the picture itself is missing.
+constexpr Size kMapPictureSize = {320, 480};
+
 constexpr float kCarFrameSeconds = 0.2f;
 constexpr float kBlinkFrameSeconds = 0.2f;
 // Car pictures: 1-4 driving downwards, 5-8 upwards, all facing left.
@@ -74,7 +77,11 @@ Action* loopOf(const std::vector<std::string>& pictures, float delay) {
 Scene* MLV_SelectLevelScene::scene() {
     Scene* scene = Scene::create();
     MLV_SelectLevelScene* map = create();
-    if (!map) return scene;
+    if (!map) {
+        // Still a screen with a way out: the back key asks for the exit dialog.
+        if (ZRKeyPadScence* keys = ZRKeyPadScence::create()) scene->addChild(keys, 0);
+        return scene;
+    }
     scene->addChild(map, 0);
     scene->addChild(map->leftTopLayer_.get(), 0);
     scene->addChild(map->colorLayer_.get(), 0);
@@ -127,7 +134,11 @@ bool MLV_SelectLevelScene::init() {
     colorLayer_ = ColorLayer::create(Color4B(0, 0, 0, 0));
 
     background_ = Sprite::create("ui_bg_1.jpg");
-    if (!background_) return false;  // the map is nothing without its picture
+    if (!background_) {
+        // Logged by the loader; the road, houses and car keep their places on a blank map.
+        background_ = Sprite::create();
+        background_->setContentSize(kMapPictureSize);
+    }
     background_->setAnchorPoint({0, 0});
     background_->setPosition(0, 0);
     addChild(background_);
@@ -147,9 +158,10 @@ bool MLV_SelectLevelScene::init() {
 
 void MLV_SelectLevelScene::initLevels() {
     for (int level = 1; level <= kLevelCount; ++level) {
-        // The base is only a tap target; its child shows the house.
+        // The base is only a tap target; its child shows the house. Without its picture the
+        // house's tap area still answers.
         Sprite* base = Sprite::create(housePicture(level, true));
-        if (!base) continue;
+        if (!base) base = Sprite::create();
         base->setPosition(kLevelPoints[level - 1] * s_);
         base->setOpacity(0);
         background_->addChild(base, 2, kHouseTagBase + level - 1);
@@ -195,8 +207,9 @@ void MLV_SelectLevelScene::initButton() {
 }
 
 void MLV_SelectLevelScene::initCar() {
+    // Without its picture the car drives invisibly, so it still arrives and opens the intro.
     car_ = Sprite::create(carPicture(kCarDownFirst));
-    if (!car_) return;
+    if (!car_) car_ = Sprite::create();
     car_->setAnchorPoint({0.5f, 0});
     car_->setPosition(kLevelUpPoints[0] * s_);
     background_->addChild(car_, 2);

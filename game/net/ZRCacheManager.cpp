@@ -172,16 +172,21 @@ engine::Image* ZRCacheManager::imageForUrl(const std::string& url) const {
     int64_t maxSide = settings.getInt("net.maxImageSide", kMaxImageSide);
     int64_t maxPixels = settings.getInt("net.maxImagePixels", kMaxImagePixels);
     int64_t w = 0, h = 0;
+    const std::string path = fullFilePathForURL(url);
     if (!pictureSize(data, w, h)) {
-        ENGINE_WARN("cache: %s is not a picture", url.c_str());
+        engine::logUnusableResource("downloaded picture", url, path, "not a picture");
         return nullptr;
     }
     if (w > maxSide || h > maxSide || w * h > maxPixels) {
-        ENGINE_WARN("cache: picture of %lld x %lld pixels from %s is too large",
-                    static_cast<long long>(w), static_cast<long long>(h), url.c_str());
+        engine::logUnusableResource(
+            "downloaded picture", url, path,
+            "too large (" + std::to_string(w) + " x " + std::to_string(h) + " pixels)");
         return nullptr;
     }
-    return engine::Image::createWithFileData(data.data(), data.size());
+    std::string error;
+    engine::Image* image = engine::Image::decode(data.data(), data.size(), error);
+    if (!image) engine::logUnusableResource("downloaded picture", url, path, error);
+    return image;
 }
 
 engine::Texture* ZRCacheManager::texture2DForURL(const std::string& url) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -30,6 +31,9 @@ const std::string kLocalPrefix = "bundle://";
 constexpr long kMaxRedirects = 10;
 constexpr int kDefaultMaxBodyBytes = 16 << 20;
 constexpr int kPollMs = 1000;
+// A request used directly gets the download manager's total limit, so no server can hold a
+// worker for ever.
+constexpr int kDefaultTimeoutSeconds = 60;
 
 std::mutex g_initMutex;
 
@@ -99,7 +103,7 @@ struct ZRHttpRequest::Transfer {
     uint64_t timeoutMs = 0;
     uint64_t connectTimeoutMs = 0;
     long lowSpeedLimit = 0;
-    long lowSpeedTime = 0;
+    uint64_t lowSpeedMs = 0;
     long maxRedirects = 0;
     uint64_t maxBody = 0;
 
@@ -107,7 +111,12 @@ struct ZRHttpRequest::Transfer {
     FILE* file = nullptr;
     std::string tempPath;
     uint64_t received = 0;
+    // Every byte that moved (headers and body in, the request body out), for the low-speed
+    // abort, which holds from the first byte of the answer's headers on.
+    uint64_t moved = 0;
+    uint64_t uploaded = 0;
     bool tooLarge = false;
+    bool tooSlow = false;
     long status = 0;
     bool ok = false;
 
@@ -122,6 +131,7 @@ struct ZRHttpRequest::Transfer {
     }
 
     static size_t writeToMemory(char* data, size_t size, size_t count, void* userdata);
+    static size_t countHeader(char* data, size_t size, size_t count, void* userdata);
     static size_t writeToFile(char* data, size_t size, size_t count, void* userdata);
     static int progressFunction(void* userdata, curl_off_t dlTotal, curl_off_t dlNow,
                                 curl_off_t ulTotal, curl_off_t ulNow);
@@ -135,14 +145,23 @@ size_t ZRHttpRequest::Transfer::writeToMemory(char* data, size_t size, size_t co
     auto* t = static_cast<Transfer*>(userdata);
     size_t n = size * count;
     if (t->cancelled() || !t->accept(n)) return 0;
+    t->moved += n;
     t->body.append(data, n);
     return n;
+}
+
+size_t ZRHttpRequest::Transfer::countHeader(char*, size_t size, size_t count, void* userdata) {
+    auto* t = static_cast<Transfer*>(userdata);
+    if (t->cancelled()) return 0;
+    t->moved += size * count;
+    return size * count;
 }
 
 size_t ZRHttpRequest::Transfer::writeToFile(char* data, size_t size, size_t count, void* userdata) {
     auto* t = static_cast<Transfer*>(userdata);
     size_t n = size * count;
     if (t->cancelled() || !t->accept(n)) return 0;
+    t->moved += n;
     return std::fwrite(data, 1, n, t->file);
 }
 
@@ -150,6 +169,10 @@ int ZRHttpRequest::Transfer::progressFunction(void* userdata, curl_off_t dlTotal
                                               curl_off_t ulTotal, curl_off_t ulNow) {
     auto* t = static_cast<Transfer*>(userdata);
     if (t->cancelled()) return 1;
+    if (ulNow > 0 && static_cast<uint64_t>(ulNow) > t->uploaded) {
+        t->moved += static_cast<uint64_t>(ulNow) - t->uploaded;
+        t->uploaded = static_cast<uint64_t>(ulNow);
+    }
     ZRHttpRequest* request = t->request.get();
     if (dlTotal == 0 && ulTotal != 0) {
         dlTotal = ulTotal;
@@ -220,10 +243,8 @@ void ZRHttpRequest::Transfer::run() {
     if (timeoutMs) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, asLong(timeoutMs));
     if (connectTimeoutMs)
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, asLong(connectTimeoutMs));
-    if (lowSpeedTime > 0) {
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, lowSpeedLimit);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, lowSpeedTime);
-    }
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::countHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     if (maxBody)
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
@@ -246,6 +267,13 @@ void ZRHttpRequest::Transfer::run() {
     }
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     bool done = false;
+    // The low-speed abort, checked over windows of lowSpeedMs: libcurl's own counts body bytes
+    // only, so a server dripping its headers would pass it.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point windowStart = Clock::now();
+    uint64_t windowMoved = 0;
+    int pollMs = kPollMs;
+    if (lowSpeedMs > 0) pollMs = static_cast<int>(std::clamp<uint64_t>(lowSpeedMs / 4, 1, kPollMs));
     while (!cancelled()) {
         int running = 0;
         CURLMcode mc = curl_multi_perform(multi, &running);
@@ -256,10 +284,23 @@ void ZRHttpRequest::Transfer::run() {
             done = true;
             break;
         }
-        if (mc == CURLM_OK) mc = curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+        if (mc == CURLM_OK) mc = curl_multi_poll(multi, nullptr, 0, pollMs, nullptr);
         if (mc != CURLM_OK) {
             ENGINE_ERROR("http: transfer of %s broke: %s", url.c_str(), curl_multi_strerror(mc));
             break;
+        }
+        if (lowSpeedMs > 0) {
+            auto elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - windowStart);
+            if (static_cast<uint64_t>(elapsed.count()) >= lowSpeedMs) {
+                uint64_t wanted = static_cast<uint64_t>(lowSpeedLimit) * elapsed.count() / 1000;
+                if (moved - windowMoved < std::max<uint64_t>(wanted, 1)) {
+                    tooSlow = true;
+                    break;
+                }
+                windowStart = Clock::now();
+                windowMoved = moved;
+            }
         }
     }
     {
@@ -277,6 +318,9 @@ void ZRHttpRequest::Transfer::run() {
         if (tooLarge)
             ENGINE_WARN("http: %s is larger than %llu bytes", url.c_str(),
                         static_cast<unsigned long long>(maxBody));
+        else if (tooSlow)
+            ENGINE_WARN("http: %s moved less than %ld bytes a second for %llu ms; given up",
+                        url.c_str(), lowSpeedLimit, static_cast<unsigned long long>(lowSpeedMs));
         else if (done && result != CURLE_OK)
             ENGINE_WARN("http: %s failed: %s", url.c_str(),
                         errorText[0] ? errorText : curl_easy_strerror(result));
@@ -305,6 +349,8 @@ bool ZRHttpRequest::init(const std::string& url, ZRHttpRequestDelegate* delegate
     maxBodyBytes_ = static_cast<uint64_t>(maxBody > 0 ? maxBody : kDefaultMaxBodyBytes);
     setLowSpeedAbort(settings.getInt("net.lowSpeedLimit", 1),
                      settings.getInt("net.lowSpeedTime", 30));
+    int timeout = settings.getInt("net.timeout", kDefaultTimeoutSeconds);
+    timeoutMs_ = static_cast<uint64_t>(timeout > 0 ? timeout : kDefaultTimeoutSeconds) * 1000;
     return true;
 }
 
@@ -317,8 +363,12 @@ uint32_t ZRHttpRequest::getConnectTimeout() const {
 }
 
 void ZRHttpRequest::setLowSpeedAbort(long bytesPerSecond, long seconds) {
+    setLowSpeedAbortMs(bytesPerSecond, static_cast<uint64_t>(std::max(0L, seconds)) * 1000);
+}
+
+void ZRHttpRequest::setLowSpeedAbortMs(long bytesPerSecond, uint64_t ms) {
     lowSpeedLimit_ = std::max(1L, bytesPerSecond);
-    lowSpeedTime_ = std::max(0L, seconds);
+    lowSpeedMs_ = ms;
 }
 
 ZRHttpRequestDelegate* ZRHttpRequest::getDelegate() const {
@@ -416,7 +466,7 @@ void ZRHttpRequest::startWorker(uint64_t generation) {
     t.timeoutMs = timeoutMs_;
     t.connectTimeoutMs = connectTimeoutMs_;
     t.lowSpeedLimit = lowSpeedLimit_;
-    t.lowSpeedTime = lowSpeedTime_;
+    t.lowSpeedMs = lowSpeedMs_;
     t.maxRedirects = maxRedirects_;
     t.maxBody = maxBodyBytes_;
     {

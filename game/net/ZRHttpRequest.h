@@ -15,7 +15,7 @@ class ZRHttpRequest;
 // there while the main-thread queue is drained; for "bundle://" URLs they run on the caller's
 // thread before sendRequest returns. No call follows cancelRequest.
 class ZRHttpRequestDelegate {
-  public:
+public:
     virtual ~ZRHttpRequestDelegate() = default;
     virtual void requestDidFailed(ZRHttpRequest* request) = 0;
     virtual void requestDidFinished(ZRHttpRequest* request) = 0;
@@ -30,10 +30,11 @@ class ZRHttpRequestDelegate {
 // stays on, redirects and the body size are capped.
 //
 // Settings read when a request is made: net.caBundle (CA file; unset = system default),
-// net.maxRedirects (10, at most 10), net.maxBodyBytes (16 MiB), net.lowSpeedLimit (1 byte/s)
-// and net.lowSpeedTime (30 s; 0 switches the low-speed abort off).
+// net.maxRedirects (10, at most 10), net.maxBodyBytes (16 MiB), net.timeout (the whole-transfer
+// limit, 60 s, as the download manager's), net.lowSpeedLimit (1 byte/s) and net.lowSpeedTime
+// (30 s; 0 switches the low-speed abort off). The low-speed abort counts header bytes too.
 class ZRHttpRequest : public ZRThread {
-  public:
+public:
     static ZRHttpRequest* requestWithURL(const std::string& url, ZRHttpRequestDelegate* delegate);
     ~ZRHttpRequest() override;
 
@@ -41,7 +42,7 @@ class ZRHttpRequest : public ZRThread {
     virtual void setIsPostMethod(bool post) { isPostMethod_ = post; }
     virtual double getCurrentProgress() const { return currentProgress_; }
     virtual void setCurrentProgress(double progress) { currentProgress_ = progress; }
-    // Whole-transfer limit in seconds; 0 = none.
+    // Whole-transfer limit in seconds; 0 = none (60 s until set).
     virtual uint32_t getTimeout() const;
     virtual void setTimeout(uint32_t seconds) { timeoutMs_ = seconds * 1000ull; }
     // Connection limit in seconds; 0 = the library's default.
@@ -63,6 +64,7 @@ class ZRHttpRequest : public ZRThread {
     void setConnectTimeoutMs(uint64_t ms) { connectTimeoutMs_ = ms; }
     // Aborts a transfer slower than bytesPerSecond for that many seconds; 0 seconds = off.
     void setLowSpeedAbort(long bytesPerSecond, long seconds);
+    void setLowSpeedAbortMs(long bytesPerSecond, uint64_t ms);
     void setMaxBodySize(uint64_t bytes) { maxBodyBytes_ = bytes; }
     uint64_t getMaxBodySize() const { return maxBodyBytes_; }
 
@@ -99,7 +101,7 @@ class ZRHttpRequest : public ZRThread {
 
     bool init(const std::string& url, ZRHttpRequestDelegate* delegate);
 
-  private:
+private:
     struct Transfer;
     enum class Outcome { Started, Progress, Finished, Failed };
 
@@ -124,7 +126,7 @@ class ZRHttpRequest : public ZRThread {
     uint64_t timeoutMs_ = 0;
     uint64_t connectTimeoutMs_ = 0;
     long lowSpeedLimit_ = 1;
-    long lowSpeedTime_ = 30;
+    uint64_t lowSpeedMs_ = 30000;
     uint64_t maxBodyBytes_ = 0;
     long maxRedirects_ = 10;
     std::string caBundle_;

@@ -56,12 +56,21 @@ void ZRSpriteWeb::setRequestUrl(const std::string& url) {
         failed();
         return;
     }
-    if (ZRSupports::ZRCacheManager::shareManager()->texture2DForURL(url)) {
+    if (cachedTexture(url)) {
         loaded();
         return;
     }
     state_ = kStateLoading;
     ZRDownloadManager::shareManager()->addDownloadURL(this, url, "", 0);
+}
+
+// A cached file that is no picture (an error page, a body of another kind) would be read and
+// refused on every later request for the URL: it is removed, so the next one downloads again.
+engine::Texture* ZRSpriteWeb::cachedTexture(const std::string& url) {
+    ZRSupports::ZRCacheManager* cache = ZRSupports::ZRCacheManager::shareManager();
+    engine::Texture* texture = cache->texture2DForURL(url);
+    if (!texture) cache->deleteDataForKey(url);
+    return texture;
 }
 
 // A load still running for the current URL is given up.
@@ -80,7 +89,7 @@ void ZRSpriteWeb::loaded() {
         else
             texture = engine::TextureCache::instance().addImage(path);
     } else {
-        texture = ZRSupports::ZRCacheManager::shareManager()->texture2DForURL(requestUrl_);
+        texture = cachedTexture(requestUrl_);
     }
     if (!texture) {
         failed();

@@ -10,7 +10,7 @@ namespace ZRUI {
 class ZRSpriteWeb;
 
 class ZRSpriteWebDelegate {
-  public:
+public:
     virtual ~ZRSpriteWebDelegate() = default;
     virtual void spriteWebDidFailLoad(ZRSpriteWeb* sprite) = 0;
     virtual void spriteWebDidFinishLoad(ZRSpriteWeb* sprite) = 0;
@@ -21,7 +21,7 @@ class ZRSpriteWebDelegate {
 // URLs, else through the download manager. Main thread only; a sprite that leaves the screen
 // or is destroyed while loading stops waiting, so no late result reaches it.
 class ZRSpriteWeb : public engine::Sprite, public ZRSupports::ZRDownloadManagerDelegate {
-  public:
+public:
     enum State { kStateLoading = 0, kStateFailed = 1, kStateLoaded = 2, kStateCancelled = 3 };
 
     // Null when the placeholder picture cannot be loaded. An empty fail file shows nothing
@@ -51,10 +51,11 @@ class ZRSpriteWeb : public engine::Sprite, public ZRSupports::ZRDownloadManagerD
     void downloadDidFail(const std::string& url, int tag) override;
     void downloadDidFinish(const std::string& url, const std::string& savePath, int tag) override;
 
-  private:
+private:
     void loaded();
     void failed();
     void stopWaiting();
+    engine::Texture* cachedTexture(const std::string& url);
 
     std::string failImage_;
     std::string placeholderImage_;

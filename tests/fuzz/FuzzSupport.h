@@ -2,6 +2,7 @@
 
 // Set-up shared by the fuzz entries: no log output, and one headless GL context for the
 // entries that make textures and build quads.
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -10,8 +11,10 @@
 
 namespace fuzz {
 
+// FUZZ_LOG=1 keeps the log, to see why an input fails.
 inline void quiet() {
     static const bool done = [] {
+        if (std::getenv("FUZZ_LOG")) return true;
         engine::setLogSink([](engine::LogLevel, const std::string&) {});
         return true;
     }();

@@ -39,7 +39,7 @@ bool haveSox() {
 }
 
 class SdlMixerAudioBackendTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
 
     void SetUp() override {
@@ -207,11 +207,14 @@ TEST_F(SdlMixerAudioBackendTest, CorruptFileGivesZeroAndOneLogLine) {
     header.resize(20);
     std::vector<uint8_t> fakeOgg = {'O', 'g', 'g', 'S'};
     fakeOgg.insert(fakeOgg.end(), garbage.begin(), garbage.begin() + 200);
+    // A whole 44-byte header whose data chunk claims 3 GB: the WAV loader would allocate it.
+    std::vector<uint8_t> claims = audiotest::sineWav(0.3);
+    claims.resize(44);
+    const uint8_t huge[4] = {0x80, 0x6f, 0x94, 0xb9};
+    std::copy(huge, huge + 4, claims.begin() + 40);
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
-        {"garbage.wav", garbage},
-        {"cut.wav", header},
-        {"empty.mp3", {}},
-        {"fake.ogg", fakeOgg},
+        {"garbage.wav", garbage}, {"cut.wav", header},    {"empty.mp3", {}},
+        {"fake.ogg", fakeOgg},    {"claims.wav", claims},
     };
     auto owned = std::make_unique<SdlMixerAudioBackend>(quick());
     SdlMixerAudioBackend* mixer = owned.get();
@@ -220,8 +223,15 @@ TEST_F(SdlMixerAudioBackendTest, CorruptFileGivesZeroAndOneLogLine) {
         SCOPED_TRACE(name);
         write(name, bytes);
         audiotest::LogCapture log;
+        int missing = engine::missingResourceCount();
         EXPECT_EQ(AudioEngine::instance().playEffect(name), 0u);
         EXPECT_EQ(log.count(), 1u);
+        EXPECT_EQ(engine::missingResourceCount(), missing + 1) << "a damaged sound counts";
+        if (std::string(name) == "claims.wav") {
+            ASSERT_EQ(log.count(), 1u);
+            EXPECT_NE(log.lines()[0].find("claims"), std::string::npos)
+                << "refused before the loader allocates: " << log.lines()[0];
+        }
         EXPECT_FALSE(mixer->preloadEffect(sound(name)));
         EXPECT_EQ(log.count(), 2u);
         AudioEngine::instance().playBackgroundMusic(name, true);

@@ -48,16 +48,16 @@ TEST(ScriptPlayerTest, PlaysStepsAndWritesScreenshots) {
     std::string out = harness.writableDir() + "shots";
     ScriptPlayer player(harness, out);
     unsigned long before = Director::instance().frameCount();
-    ASSERT_TRUE(player.play(
-        "# a comment\n"
-        "frames 3\n"
-        "seconds 0.5\n"
-        "tap 100 200\n"
-        "drag 10 10 50 50 4\n"
-        "back\n"
-        "menu\n"
-        "tilt 0.3 0 -1\n"
-        "screenshot first\n"))
+    ASSERT_TRUE(
+        player.play("# a comment\n"
+                    "frames 3\n"
+                    "seconds 0.5\n"
+                    "tap 100 200\n"
+                    "drag 10 10 50 50 4\n"
+                    "back\n"
+                    "menu\n"
+                    "tilt 0.3 0 -1\n"
+                    "screenshot first\n"))
         << player.error();
     EXPECT_EQ(Director::instance().frameCount() - before, 3u + 30 + 2 + 6 + 1 + 1 + 1);
     EXPECT_EQ(r->began, 2);
@@ -81,4 +81,34 @@ TEST(ScriptPlayerTest, StopsAtTheFirstBadLine) {
         EXPECT_FALSE(player.play(std::string("frames 1\n") + line + "\nframes 1\n")) << line;
         EXPECT_NE(player.error().find("line 2"), std::string::npos) << player.error();
     }
+}
+
+// Numbers a harness cannot play are script errors with their line, and nothing of the bad
+// line runs: no float-to-int overflow, no endless run.
+TEST(ScriptPlayerTest, RefusesNumbersOutOfRange) {
+    Harness harness;
+    ASSERT_TRUE(harness.ok());
+    harness.runScene(Scene::create());
+    const char* bad[] = {"seconds 1e30",       "seconds nan",  "seconds inf",  "seconds -1e-9",
+                         "frames 99999999999", "tap 1e30 5",   "tap nan 5",    "move 5 inf",
+                         "drag 0 0 1e9 0 5",   "tilt 1e300 0", "tilt 0 1e300", "frames 700000"};
+    for (const char* line : bad) {
+        ScriptPlayer player(harness, harness.writableDir());
+        player.setMaxFrames(600000);
+        unsigned before = Director::instance().frameCount();
+        EXPECT_FALSE(player.play(std::string("frames 1\n") + line + "\n")) << line;
+        EXPECT_NE(player.error().find("line 2"), std::string::npos) << player.error();
+        EXPECT_EQ(Director::instance().frameCount() - before, 1u) << line;
+    }
+    // The budget counts the whole script.
+    ScriptPlayer player(harness, harness.writableDir());
+    player.setMaxFrames(10);
+    EXPECT_FALSE(player.play("frames 6\nseconds 0.1\n"));
+    EXPECT_NE(player.error().find("line 2"), std::string::npos) << player.error();
+    // Keys take a frame each, and count too.
+    ScriptPlayer keys(harness, harness.writableDir());
+    keys.setMaxFrames(3);
+    EXPECT_FALSE(keys.play("back\nmenu\nback\nback\n"));
+    EXPECT_NE(keys.error().find("line 4"), std::string::npos) << keys.error();
+    EXPECT_TRUE(ScriptPlayer(harness, "").play("seconds 0.5\ntap 1e5 -1e5\n"));
 }

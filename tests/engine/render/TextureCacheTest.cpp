@@ -20,7 +20,7 @@ namespace {
 constexpr Rgba kWhite{255, 255, 255, 255};
 
 class TextureCacheTest : public GLTest {
-  protected:
+protected:
     void SetUp() override {
         GLTest::SetUp();
         FileUtils::instance().setSearchPaths({dir.path()});
@@ -143,3 +143,71 @@ TEST_F(TextureCacheTest, TexturesComeBackAfterTheContextIsLost) {
 }
 
 }  // namespace
+
+// A picture's name is resolved once and its file opened once, however many layers the load
+// passes through; a missing or damaged one logs exactly one line, names what was tried, and
+// counts once as missing.
+TEST_F(TextureCacheTest, OneLookupAndOneOpenPerPictureAndOneLineForAMissingOne) {
+    FileUtils& files = FileUtils::instance();
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(files.readFile(dir.file("pair.png"), png, error));
+    // Cut inside its pixel data: the header decodes, the picture does not.
+    std::ofstream(dir.file("cut.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()),
+               static_cast<std::streamsize>(png.size() - 20));
+
+    long lookups = files.lookupCount(), opens = files.openCount();
+    int missing = missingResourceCount();
+    LogCapture good;
+    ASSERT_NE(cache().addImage("pair.png"), nullptr);
+    EXPECT_EQ(files.lookupCount() - lookups, 1);
+    EXPECT_EQ(files.openCount() - opens, 1);
+    EXPECT_EQ(good.count(), 0u) << good.all();
+    EXPECT_EQ(missingResourceCount(), missing);
+
+    struct Case {
+        const char* name;
+        const char* mentions;  // what the one line must name besides the picture
+        long opened;
+    } cases[] = {{"absent.png", dir.path().c_str(), 0},
+                 {"cut.png", "truncated", 1},
+                 {"sub", "", 0}};  // a folder is no picture
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lookups = files.lookupCount();
+        opens = files.openCount();
+        missing = missingResourceCount();
+        LogCapture log;
+        EXPECT_EQ(cache().addImage(c.name), nullptr);
+        ASSERT_EQ(log.count(), 1u) << log.all();
+        EXPECT_NE(log.lines[0].find(c.name), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.mentions), std::string::npos) << log.lines[0];
+        if (c.opened) {
+            EXPECT_NE(log.lines[0].find(dir.file(c.name)), std::string::npos);
+        }
+        EXPECT_EQ(files.lookupCount() - lookups, 1);
+        EXPECT_EQ(files.openCount() - opens, c.opened);
+        EXPECT_EQ(missingResourceCount(), missing + 1);
+    }
+}
+
+// An art folder given relative to the current folder replaces the pictures it holds.
+TEST_F(TextureCacheTest, ARelativeArtFolderWorks) {
+    TempDir work;
+    std::filesystem::create_directories(work.file("art"));
+    ASSERT_TRUE(makeImage(3, 2, std::vector<Rgba>(6, {9, 9, 9, 255}))
+                    ->saveToFile(work.file("art/pair.png"), true));
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work.path());
+    FileUtils::instance().setSearchPaths({"art", dir.path()});
+    std::filesystem::current_path(before);  // resolved paths no longer depend on it
+
+    LogCapture log;
+    Texture* t = cache().addImage("pair.png");
+    ASSERT_NE(t, nullptr) << log.all();
+    EXPECT_EQ(t->contentSize(), Size(3, 2));
+    EXPECT_EQ(t->sourcePath(), work.file("art/pair.png"));
+    ASSERT_NE(cache().addImage("sub/g.jpg"), nullptr);  // the pack still serves the rest
+    EXPECT_EQ(log.count(), 0u) << log.all();
+}

@@ -209,3 +209,42 @@ TEST_F(SpriteFrameListTest, ADamagedListOrMissingTextureLogsOnceAndAddsNothing) 
         EXPECT_EQ(log.count(), 1u) << log.all();
     }
 }
+
+// A frame reaching past its 32 x 16 texture would draw from beyond the atlas: it is refused
+// with one line naming it, and the list's other frames stay.
+TEST_F(SpriteFrameListTest, AFrameOutsideItsTextureIsRefusedWithOneLine) {
+    struct Case {
+        const char* what;
+        std::string frame;
+    } cases[] = {
+        {"past the right edge", frame("bad.png", "{{30,0},{4,4}}")},
+        {"past the bottom", frame("bad.png", "{{0,10},{8,7}}")},
+        // 8 x 4 stored turned takes 4 x 8: fits at y 8 only unturned.
+        {"rotated past the bottom", frame("bad.png", "{{0,9},{8,4}}", true)},
+        {"far outside", frame("bad.png", "{{4000,4000},{8,8}}")},
+    };
+    SpriteFrameCache& cache = SpriteFrameCache::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache.removeAll();
+        writeFile("ui/edge.plist",
+                  plist(frame("good.png", "{{0,0},{8,6}}") + c.frame, textureName("atlas.png")));
+        int missing = missingResourceCount();
+        LogCapture log;
+        EXPECT_TRUE(cache.addSpriteFramesWithFile("ui/edge.plist"));
+        EXPECT_NE(cache.spriteFrameByName("good.png"), nullptr);
+        EXPECT_EQ(cache.spriteFrameByName("bad.png"), nullptr);
+        ASSERT_EQ(log.count(), 1u) << log.all();
+        EXPECT_NE(log.lines[0].find("bad.png"), std::string::npos) << log.lines[0];
+        EXPECT_EQ(missingResourceCount(), missing + 1);
+    }
+    // Exactly at the edges is inside.
+    cache.removeAll();
+    writeFile("ui/edge.plist", plist(frame("corner.png", "{{24,8},{8,8}}") +
+                                         frame("turned.png", "{{28,0},{16,4}}", true),
+                                     textureName("atlas.png")));
+    LogCapture log;
+    EXPECT_TRUE(cache.addSpriteFramesWithFile("ui/edge.plist"));
+    EXPECT_EQ(cache.count(), 2u);
+    EXPECT_EQ(log.count(), 0u) << log.all();
+}

@@ -212,6 +212,13 @@ void TestHttpServer::serve(int fd) {
         sendAll(fd, out + "0\r\n\r\n");
     } else if (path == "/slow") {
         stall(fd);
+    } else if (path.rfind("/drip/", 0) == 0) {
+        // The headers one byte every MS milliseconds, until the client hangs up.
+        int ms = static_cast<int>(std::strtoul(path.c_str() + 6, nullptr, 10));
+        std::string head = "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(4000, 'x') +
+                           "\r\nContent-Length: 2\r\n\r\nok";
+        for (char c : head)
+            if (!sendAll(fd, std::string(1, c)) || !waitForHangUp(fd, ms)) return;
     } else if (path == "/loop") {
         sendAll(fd, redirect("/loop"));
     } else if (path == "/hop") {

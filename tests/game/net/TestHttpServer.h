@@ -14,13 +14,13 @@
 //
 // Paths: /body, /data/N (N bytes with a length), /chunked/N (N bytes, no length), /slow (a
 // length of 100000, 16 bytes, then a stall), /delay/MS (pattern(2000) after MS milliseconds),
-// /loop (redirects to itself), /hop (redirects to /body), /chain/N (N absolute redirects, then
-// /body's answer), /tofile (redirects to a file URL), /error (404 with a page), /status/N
-// (status N with a page), /reset (a length of 10000, 500 bytes, then a connection reset),
-// /echo (the method and the request body). A query string is ignored for routing but counted
-// with the path, and kept on each /chain hop.
+// /drip/MS (the headers one byte every MS milliseconds), /loop (redirects to itself), /hop
+// (redirects to /body), /chain/N (N absolute redirects, then /body's answer), /tofile (redirects to
+// a file URL), /error (404 with a page), /status/N (status N with a page), /reset (a length of
+// 10000, 500 bytes, then a connection reset), /echo (the method and the request body). A query
+// string is ignored for routing but counted with the path, and kept on each /chain hop.
 class TestHttpServer {
-  public:
+public:
     TestHttpServer();
     ~TestHttpServer();
 
@@ -37,7 +37,7 @@ class TestHttpServer {
 
     static std::string pattern(size_t n);
 
-  private:
+private:
     void acceptLoop();
     void serve(int fd);
     void stall(int fd);

@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "NetTestSupport.h"
 #include "engine/core/RefPtr.h"
 #include "game/net/ZRUrlEncoding.h"
@@ -9,7 +11,7 @@ using ZRSupports::ZRUrlEncoding;
 namespace {
 
 class ZRHttpRequestTest : public NetTest {
-  protected:
+protected:
     engine::RefPtr<ZRHttpRequest> make(const std::string& url, RecordingRequestDelegate* d) {
         engine::RefPtr<ZRHttpRequest> r = ZRHttpRequest::requestWithURL(url, d);
         r->setTimeoutMs(3000);  // a safety net; no case below should come near it
@@ -150,10 +152,39 @@ TEST_F(ZRHttpRequestTest, StalledTransferEndsByTimeoutOrLowSpeed) {
     RecordingRequestDelegate stalled;
     auto s = make(server_.url("/slow"), &stalled);
     s->setTimeoutMs(0);
-    s->setLowSpeedAbort(1000, 1);
+    s->setLowSpeedAbortMs(1000, 100);
     runToEnd(s, stalled);
     EXPECT_EQ(stalled.count("failed"), 1);
     EXPECT_TRUE(filesIn(writable_).empty());
+}
+
+// A request used directly ends by itself: it starts with the download manager's total limit,
+// and the low-speed abort counts header bytes, so a server dripping its headers is given up.
+TEST_F(ZRHttpRequestTest, EveryRequestEndsEvenWhenTheServerDripsItsHeaders) {
+    RecordingRequestDelegate unused;
+    engine::RefPtr<ZRHttpRequest> plain =
+        ZRHttpRequest::requestWithURL(server_.url("/body"), &unused);
+    EXPECT_EQ(plain->getTimeoutMs(), 60000u);
+    EXPECT_EQ(plain->getTimeout(), 60u);
+
+    // 50 bytes a second of headers against a limit of 1000 a second over 100 ms.
+    RecordingRequestDelegate dripped;
+    auto r = make(server_.url("/drip/20"), &dripped);
+    r->setLowSpeedAbortMs(1000, 100);
+    auto start = std::chrono::steady_clock::now();
+    runToEnd(r, dripped);
+    EXPECT_EQ(dripped.count("failed"), 1);
+    EXPECT_EQ(dripped.count("finished"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500))
+        << "the low-speed abort, not the 3 s safety net, ended it";
+
+    // A drip fast enough for the low-speed limit still ends at the total limit.
+    RecordingRequestDelegate timed;
+    auto t = make(server_.url("/drip/2"), &timed);
+    t->setLowSpeedAbortMs(1, 100);
+    t->setTimeoutMs(150);
+    runToEnd(t, timed);
+    EXPECT_EQ(timed.count("failed"), 1);
 }
 
 TEST_F(ZRHttpRequestTest, CancelMidTransferStopsCallsAndRemovesThePartialFile) {

@@ -22,7 +22,7 @@ struct RecordingSpriteDelegate : ZRUI::ZRSpriteWebDelegate {
 // A headless engine over the test's package folder, a running scene to put sprites in, and
 // a 20 x 10 picture on the server at /pic.png.
 class ZRSpriteWebTest : public NetTest {
-  protected:
+protected:
     void SetUp() override {
         NetTest::SetUp();
         writeFile(package_ / "placeholder.png", pictureBytes(root_, 8, 8));
@@ -172,3 +172,28 @@ TEST_F(ZRSpriteWebTest, SetImageChangesThePlaceholderAndTheUrl) {
 }
 
 }  // namespace
+
+// A 200 answer that is no picture is not kept: the next request for the URL downloads again
+// instead of reading and refusing the cached body for good.
+TEST_F(ZRSpriteWebTest, AnAnswerThatIsNoPictureLeavesNothingInTheCache) {
+    server_.setBody("/notpic", std::string("\x1f\x8b\x08\x00", 4) + std::string(5000, 'z'));
+    const std::string url = server_.url("/notpic");
+    const std::string cached = ZRCacheManager::shareManager()->fullFilePathForURL(url);
+    RecordingSpriteDelegate d;
+    ZRSpriteWeb* first = make(url, &d);
+    ASSERT_NE(first, nullptr);
+    scene_->addChild(first);
+    int missingBefore = harness_->missingResources();
+    ASSERT_TRUE(framesUntil([&] { return d.failed == 1; }));
+    EXPECT_EQ(first->getTexture(), texture("fail.png"));
+    EXPECT_FALSE(std::filesystem::exists(cached)) << "the refused body stays in the cache";
+    EXPECT_EQ(harness_->missingResources(), missingBefore + 1) << "named once, counted once";
+
+    // Once the server has the picture, a later sprite shows it.
+    server_.setBody("/notpic", pictureBytes(root_, 20, 10));
+    ZRSpriteWeb* second = make(url, &d);
+    scene_->addChild(second);
+    ASSERT_TRUE(framesUntil([&] { return d.finished == 1; }));
+    EXPECT_EQ(server_.hits("/notpic"), 2);
+    EXPECT_EQ(second->getContentSize().width, 20);
+}
