@@ -1,4 +1,4 @@
-#include "GameSharedService.h"
+#include "game/app/GameSharedService.h"
 
 GameSharedService* GameSharedService::getGameInstance() {
     static GameSharedService* instance = new GameSharedService();

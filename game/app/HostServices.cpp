@@ -1,9 +1,9 @@
-#include "HostServices.h"
+#include "game/app/HostServices.h"
 
 #include <atomic>
 
-#include "GameKeys.h"
-#include "RecordingHostServices.h"
+#include "game/app/GameKeys.h"
+#include "game/app/RecordingHostServices.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/store/UserDefaults.h"

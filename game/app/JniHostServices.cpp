@@ -1,4 +1,4 @@
-#include "JniHostServices.h"
+#include "game/app/JniHostServices.h"
 
 #include <jni.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostServices.h"
+#include "game/app/HostServices.h"
 
 // Host services over JNI: static methods of the host's bridge class, looked up by name on every
 // call. A class or method the host lacks makes the call do nothing, silently; every JNI failure

@@ -1,4 +1,4 @@
-#include "MiniGamePropInfo.h"
+#include "game/app/MiniGamePropInfo.h"
 
 MiniGamePropInfo* MiniGamePropInfo::create() {
     return engine::createAutoreleased<MiniGamePropInfo>();

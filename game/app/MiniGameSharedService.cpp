@@ -1,4 +1,4 @@
-#include "MiniGameSharedService.h"
+#include "game/app/MiniGameSharedService.h"
 
 MiniGameSharedService* MiniGameSharedService::getGameInstance() {
     static MiniGameSharedService* instance = new MiniGameSharedService();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MiniGamePropInfo.h"
+#include "game/app/MiniGamePropInfo.h"
 #include "engine/core/RefPtr.h"
 
 // State of the mini-games that outlives a scene. Created on first use, never destroyed.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ZRUtilities.h"
+#include "game/app/ZRUtilities.h"
 
 // The mini-games' utilities: the fitting functions of ZRUtilities, the coin total, and the
 // resource folders of each game.

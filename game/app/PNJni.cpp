@@ -1,8 +1,8 @@
-#include "PNJni.h"
+#include "game/app/PNJni.h"
 
 #include <string>
 
-#include "HostServices.h"
+#include "game/app/HostServices.h"
 
 namespace {
 std::string text(const char* s) { return s ? s : ""; }

@@ -1,7 +1,7 @@
-#include "PNServices.h"
+#include "game/app/PNServices.h"
 
-#include "HostServices.h"
-#include "PNJni.h"
+#include "game/app/HostServices.h"
+#include "game/app/PNJni.h"
 
 void PNAD::logFlurryEvent(const char* name) { logFlurryEventJNI(name); }
 void PNAD::logFlurryTimedEvent(const char* name) { logFlurryTimedEventJNI(name); }

@@ -1,4 +1,4 @@
-#include "RecordingHostServices.h"
+#include "game/app/RecordingHostServices.h"
 
 #include "engine/harness/HostCallLog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostServices.h"
+#include "game/app/HostServices.h"
 
 // Host services that only write each call to the engine's host-call log ("name argument"), for
 // tests and the headless runner. An album save is answered with success right away, as a host

@@ -1,8 +1,8 @@
-#include "ZRKeyPadScence.h"
+#include "game/app/ZRKeyPadScence.h"
 
-#include "GameConstants.h"
-#include "PNJni.h"
-#include "ZRUtilities.h"
+#include "game/app/GameConstants.h"
+#include "game/app/PNJni.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/stage/Director.h"

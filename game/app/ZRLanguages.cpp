@@ -1,4 +1,4 @@
-#include "app/ZRLanguages.h"
+#include "game/app/ZRLanguages.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "ZRSceneBase.h"
+#include "game/app/ZRSceneBase.h"
 
-#include "GameConstants.h"
-#include "PNServices.h"
-#include "SceneRoutes.h"
+#include "game/app/GameConstants.h"
+#include "game/app/PNServices.h"
+#include "game/app/SceneRoutes.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Scale.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZRKeyPadScence.h"
+#include "game/app/ZRKeyPadScence.h"
 #include "engine/ui/MenuItem.h"
 
 // The base of every main-game scene: the back key, freeing the previous scene's pictures, and

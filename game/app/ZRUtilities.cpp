@@ -1,12 +1,12 @@
-#include "ZRUtilities.h"
+#include "game/app/ZRUtilities.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "GameConstants.h"
-#include "GameKeys.h"
-#include "MiniGameUtil.h"
-#include "PNServices.h"
+#include "game/app/GameConstants.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/app/PNServices.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/input/Touch.h"
 #include "engine/core/Log.h"

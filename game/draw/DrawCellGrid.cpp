@@ -1,4 +1,4 @@
-#include "draw/DrawCellGrid.h"
+#include "game/draw/DrawCellGrid.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "draw/QNPlusControlButton.h"
-#include "draw/QNSelector.h"
+#include "game/draw/QNPlusControlButton.h"
+#include "game/draw/QNSelector.h"
 #include "engine/core/RefArray.h"
 #include "engine/scene/Node.h"
 

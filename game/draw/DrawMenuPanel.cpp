@@ -1,8 +1,8 @@
-#include "draw/DrawMenuPanel.h"
+#include "game/draw/DrawMenuPanel.h"
 
-#include "app/GameConstants.h"
-#include "app/ZRLanguages.h"
-#include "draw/StarsBar.h"
+#include "game/app/GameConstants.h"
+#include "game/app/ZRLanguages.h"
+#include "game/draw/StarsBar.h"
 #include "engine/core/Log.h"
 
 namespace QuilloDraw {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "draw/QNMenuControlButton.h"
-#include "draw/QNSelector.h"
-#include "draw/QNSticker.h"
+#include "game/draw/QNMenuControlButton.h"
+#include "game/draw/QNSelector.h"
+#include "game/draw/QNSticker.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/TextLabel.h"

@@ -1,9 +1,9 @@
-#include "draw/DrawPenCanvas.h"
+#include "game/draw/DrawPenCanvas.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "draw/ResourcesLoader.h"
+#include "game/draw/ResourcesLoader.h"
 #include "engine/core/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"

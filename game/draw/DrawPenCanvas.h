@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/Brush.h"
+#include "game/draw/Brush.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/TouchDelegate.h"
 #include "engine/scene/RenderTexture.h"

@@ -1,4 +1,4 @@
-#include "draw/DrawPenIcon.h"
+#include "game/draw/DrawPenIcon.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "draw/DrawPenTypeSegmentedControl.h"
+#include "game/draw/DrawPenTypeSegmentedControl.h"
 
 namespace QuilloDraw {
 

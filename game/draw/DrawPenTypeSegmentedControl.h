@@ -1,8 +1,8 @@
 #pragma once
 
-#include "draw/DrawPenIcon.h"
-#include "draw/QNPlusControlButton.h"
-#include "draw/QNSelector.h"
+#include "game/draw/DrawPenIcon.h"
+#include "game/draw/QNPlusControlButton.h"
+#include "game/draw/QNSelector.h"
 #include "engine/scene/Node.h"
 
 namespace QuilloDraw {

@@ -1,6 +1,6 @@
-#include "draw/DrawPensListLayer.h"
+#include "game/draw/DrawPensListLayer.h"
 
-#include "draw/ResourcesLoader.h"
+#include "game/draw/ResourcesLoader.h"
 #include "engine/scene/Sprite.h"
 
 namespace QuilloDraw {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/DrawCellGrid.h"
+#include "game/draw/DrawCellGrid.h"
 
 namespace QuilloDraw {
 

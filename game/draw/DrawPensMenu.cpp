@@ -1,7 +1,7 @@
-#include "draw/DrawPensMenu.h"
+#include "game/draw/DrawPensMenu.h"
 
-#include "app/GameConstants.h"
-#include "draw/ResourcesLoader.h"
+#include "game/app/GameConstants.h"
+#include "game/draw/ResourcesLoader.h"
 
 namespace QuilloDraw {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "draw/DrawMenuPanel.h"
-#include "draw/DrawPenTypeSegmentedControl.h"
-#include "draw/DrawPensListLayer.h"
+#include "game/draw/DrawMenuPanel.h"
+#include "game/draw/DrawPenTypeSegmentedControl.h"
+#include "game/draw/DrawPensListLayer.h"
 #include "engine/ui/ControlSlider.h"
 
 namespace QuilloDraw {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "draw/DrawPenCanvas.h"
-#include "draw/DrawPensMenu.h"
-#include "draw/DrawSceneDelegate.h"
-#include "draw/DrawTopBar.h"
-#include "draw/QNPopLayer.h"
+#include "game/draw/DrawPenCanvas.h"
+#include "game/draw/DrawPensMenu.h"
+#include "game/draw/DrawSceneDelegate.h"
+#include "game/draw/DrawTopBar.h"
+#include "game/draw/QNPopLayer.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 

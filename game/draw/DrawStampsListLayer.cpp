@@ -1,6 +1,6 @@
-#include "draw/DrawStampsListLayer.h"
+#include "game/draw/DrawStampsListLayer.h"
 
-#include "draw/ResourcesLoader.h"
+#include "game/draw/ResourcesLoader.h"
 #include "engine/scene/Sprite.h"
 
 namespace QuilloDraw {

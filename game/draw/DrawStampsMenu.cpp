@@ -1,6 +1,6 @@
-#include "draw/DrawStampsMenu.h"
+#include "game/draw/DrawStampsMenu.h"
 
-#include "app/GameConstants.h"
+#include "game/app/GameConstants.h"
 
 namespace QuilloDraw {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "draw/DrawMenuPanel.h"
-#include "draw/DrawStampsListLayer.h"
+#include "game/draw/DrawMenuPanel.h"
+#include "game/draw/DrawStampsListLayer.h"
 
 namespace QuilloDraw {
 

@@ -1,7 +1,7 @@
-#include "draw/DrawTopBar.h"
+#include "game/draw/DrawTopBar.h"
 
-#include "draw/DrawPenIcon.h"
-#include "draw/ResourcesLoader.h"
+#include "game/draw/DrawPenIcon.h"
+#include "game/draw/ResourcesLoader.h"
 #include "engine/scene/Sprite.h"
 
 namespace QuilloDraw {

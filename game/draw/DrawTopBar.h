@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/DrawTopBarButton.h"
+#include "game/draw/DrawTopBarButton.h"
 #include "engine/scene/Layer.h"
 
 namespace QuilloDraw {

@@ -1,4 +1,4 @@
-#include "draw/DrawTopBarButton.h"
+#include "game/draw/DrawTopBarButton.h"
 
 #include "engine/core/Log.h"
 

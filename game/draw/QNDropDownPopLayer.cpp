@@ -1,4 +1,4 @@
-#include "draw/QNDropDownPopLayer.h"
+#include "game/draw/QNDropDownPopLayer.h"
 
 #include "engine/actions/Ease.h"
 #include "engine/actions/Move.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "draw/QNPopLayer.h"
-#include "draw/QNSelector.h"
+#include "game/draw/QNPopLayer.h"
+#include "game/draw/QNSelector.h"
 
 namespace QuilloDraw {
 

@@ -1,4 +1,4 @@
-#include "draw/QNMenuControlButton.h"
+#include "game/draw/QNMenuControlButton.h"
 
 #include "engine/core/Log.h"
 #include "engine/text/TextLabel.h"

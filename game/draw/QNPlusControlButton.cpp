@@ -1,4 +1,4 @@
-#include "draw/QNPlusControlButton.h"
+#include "game/draw/QNPlusControlButton.h"
 
 namespace QuilloDraw {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/QNMenuControlButton.h"
+#include "game/draw/QNMenuControlButton.h"
 
 namespace QuilloDraw {
 

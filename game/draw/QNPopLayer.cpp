@@ -1,4 +1,4 @@
-#include "draw/QNPopLayer.h"
+#include "game/draw/QNPopLayer.h"
 
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/Fade.h"

@@ -1,4 +1,4 @@
-#include "draw/QNSticker.h"
+#include "game/draw/QNSticker.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "draw/ResourcesLoader.h"
+#include "game/draw/ResourcesLoader.h"
 
 #include <cstdlib>
 

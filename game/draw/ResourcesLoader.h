@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/QNSingleton.h"
+#include "game/draw/QNSingleton.h"
 #include "engine/core/Color.h"
 
 namespace QuilloDraw {

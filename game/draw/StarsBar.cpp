@@ -1,4 +1,4 @@
-#include "draw/StarsBar.h"
+#include "game/draw/StarsBar.h"
 
 #include "engine/scene/Sprite.h"
 

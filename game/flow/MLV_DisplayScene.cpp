@@ -1,15 +1,15 @@
-#include "MLV_DisplayScene.h"
+#include "game/flow/MLV_DisplayScene.h"
 
 #include <cstdlib>
 #include <vector>
 
-#include "PortalButton.h"
-#include "app/GameKeys.h"
-#include "app/GameSharedService.h"
-#include "app/HostServices.h"
-#include "app/PNServices.h"
-#include "app/SceneRoutes.h"
-#include "app/ZRUtilities.h"
+#include "game/flow/PortalButton.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/HostServices.h"
+#include "game/app/PNServices.h"
+#include "game/app/SceneRoutes.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Fade.h"

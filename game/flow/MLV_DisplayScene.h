@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/ZRKeyPadScence.h"
-#include "app/ZRSceneBase.h"
-#include "draw/DrawSceneDelegate.h"
+#include "game/app/ZRKeyPadScence.h"
+#include "game/app/ZRSceneBase.h"
+#include "game/draw/DrawSceneDelegate.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/scene/Layer.h"
-#include "widgets/ZRPopLayer.h"
+#include "game/widgets/ZRPopLayer.h"
 
 // The dimmed pop-up over the map at a mini-game stop: its start button sets up the stop's key
 // reward and pushes the mini-game hub; its close button leaves the map as it was.

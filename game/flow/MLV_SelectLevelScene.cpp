@@ -1,14 +1,14 @@
-#include "MLV_SelectLevelScene.h"
+#include "game/flow/MLV_SelectLevelScene.h"
 
 #include <cstdio>
 
-#include "MLV_MiniGameTipLayer.h"
-#include "MLV_SelectLevelTipLayer.h"
-#include "app/GameKeys.h"
-#include "app/GameSharedService.h"
-#include "app/PNServices.h"
-#include "app/SceneRoutes.h"
-#include "app/ZRUtilities.h"
+#include "game/flow/MLV_MiniGameTipLayer.h"
+#include "game/flow/MLV_SelectLevelTipLayer.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/PNServices.h"
+#include "game/app/SceneRoutes.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"

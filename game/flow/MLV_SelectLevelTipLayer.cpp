@@ -1,11 +1,11 @@
-#include "MLV_SelectLevelTipLayer.h"
+#include "game/flow/MLV_SelectLevelTipLayer.h"
 
 #include <cstdio>
 
-#include "app/GameSharedService.h"
-#include "app/PNServices.h"
-#include "app/SceneRoutes.h"
-#include "app/ZRUtilities.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/PNServices.h"
+#include "game/app/SceneRoutes.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/stage/Director.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZRSceneBase.h"
+#include "game/app/ZRSceneBase.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 

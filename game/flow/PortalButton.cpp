@@ -1,6 +1,6 @@
-#include "PortalButton.h"
+#include "game/flow/PortalButton.h"
 
-#include "ZRKipzoSprite.h"
+#include "game/flow/ZRKipzoSprite.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Scale.h"
 #include "engine/actions/Sequence.h"

@@ -1,4 +1,4 @@
-#include "ZRKipzoSprite.h"
+#include "game/flow/ZRKipzoSprite.h"
 
 #include <cmath>
 #include <string>

@@ -1,4 +1,4 @@
-#include "KVTouchableSprite.h"
+#include "game/kit/KVTouchableSprite.h"
 
 #include <algorithm>
 

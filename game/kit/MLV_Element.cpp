@@ -1,4 +1,4 @@
-#include "MLV_Element.h"
+#include "game/kit/MLV_Element.h"
 
 MLV_Element* MLV_Element::spriteWithFileName(const std::string& fileName) {
     auto* spot = new MLV_Element();

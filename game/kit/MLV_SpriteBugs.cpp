@@ -1,4 +1,4 @@
-#include "MLV_SpriteBugs.h"
+#include "game/kit/MLV_SpriteBugs.h"
 
 MLV_SpriteBugs* MLV_SpriteBugs::create(const std::string& fileName) {
     auto* bug = new MLV_SpriteBugs();

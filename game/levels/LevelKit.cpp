@@ -1,8 +1,8 @@
-#include "LevelKit.h"
+#include "game/levels/LevelKit.h"
 
 #include <memory>
 
-#include "app/ZRKeyPadScence.h"
+#include "game/app/ZRKeyPadScence.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
@@ -11,7 +11,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "kit/KVTouchableSprite.h"
+#include "game/kit/KVTouchableSprite.h"
 
 using namespace engine;
 

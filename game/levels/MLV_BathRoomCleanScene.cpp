@@ -1,13 +1,13 @@
 // The bathtub level: its screen, the coordinates between its layers, and the tools' delegate.
-#include "MLV_BathRoomCleanScene.h"
+#include "game/levels/MLV_BathRoomCleanScene.h"
 
 #include <initializer_list>
 
-#include "LevelKit.h"
-#include "MLV_BathRoomCleanSceneData.h"
-#include "MLV_CleaningScene.h"
-#include "app/PNServices.h"
-#include "app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_BathRoomCleanSceneData.h"
+#include "game/levels/MLV_CleaningScene.h"
+#include "game/app/PNServices.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"

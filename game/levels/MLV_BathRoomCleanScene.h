@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/ZRSceneBase.h"
+#include "game/app/ZRSceneBase.h"
 #include "engine/core/RefPtr.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "kit/KVTouchableSprite.h"
-#include "kit/MLV_Element.h"
+#include "game/kit/KVTouchableSprite.h"
+#include "game/kit/MLV_Element.h"
 
 // Level 3, first half: the dirty, cracked bathtub. Five tools in a fixed order (detergent
 // spray, towel, plug, drill, paint spray can) foam and wipe the stains, seat the plug, drill in

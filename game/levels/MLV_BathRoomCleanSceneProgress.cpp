@@ -2,11 +2,11 @@
 // the next, and the pass.
 #include <initializer_list>
 
-#include "LevelKit.h"
-#include "MLV_BathRoomCleanScene.h"
-#include "MLV_BathRoomCleanSceneData.h"
-#include "MLV_CleaningScene.h"
-#include "app/GameSharedService.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_BathRoomCleanScene.h"
+#include "game/levels/MLV_BathRoomCleanSceneData.h"
+#include "game/levels/MLV_CleaningScene.h"
+#include "game/app/GameSharedService.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"

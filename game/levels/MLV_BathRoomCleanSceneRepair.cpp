@@ -1,10 +1,10 @@
 // The repair: the plug put in, then the drill with its bit driving the screws home.
 #include <initializer_list>
 
-#include "LevelKit.h"
-#include "MLV_BathRoomCleanScene.h"
-#include "MLV_BathRoomCleanSceneData.h"
-#include "MLV_CleaningScene.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_BathRoomCleanScene.h"
+#include "game/levels/MLV_BathRoomCleanSceneData.h"
+#include "game/levels/MLV_CleaningScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "LevelKit.h"
-#include "MLV_BathRoomCleanScene.h"
-#include "MLV_BathRoomCleanSceneData.h"
-#include "MLV_CleaningScene.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_BathRoomCleanScene.h"
+#include "game/levels/MLV_BathRoomCleanSceneData.h"
+#include "game/levels/MLV_CleaningScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"

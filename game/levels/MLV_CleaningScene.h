@@ -2,12 +2,12 @@
 
 #include <initializer_list>
 
-#include "app/ZRSceneBase.h"
+#include "game/app/ZRSceneBase.h"
 #include "engine/actions/Action.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "kit/KVTouchableSprite.h"
+#include "game/kit/KVTouchableSprite.h"
 
 // Level 3, second half: the girl's shower. Shampoo and face wash rub themselves in once they
 // touch the hair and the head, the shower head rinses both, the dryer dries the hair and the

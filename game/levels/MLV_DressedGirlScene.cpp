@@ -1,13 +1,13 @@
-#include "MLV_DressedGirlScene.h"
+#include "game/levels/MLV_DressedGirlScene.h"
 
 #include <cstdio>
 
-#include "LevelKit.h"
-#include "app/GameKeys.h"
-#include "app/GameSharedService.h"
-#include "app/PNServices.h"
-#include "app/SceneRoutes.h"
-#include "app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/PNServices.h"
+#include "game/app/SceneRoutes.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/fx/ParticleSystem.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/ZRSceneBase.h"
+#include "game/app/ZRSceneBase.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
-#include "widgets/ZRScrollView.h"
+#include "game/widgets/ZRScrollView.h"
 
 // Level 5: dressing the girl up. A column of five category buttons opens the pop-up picker with
 // twelve garments of that kind; a chosen garment goes on with a sparkle, replacing the previous

@@ -1,12 +1,12 @@
 // The sink level: its screen, the coordinates between its layers, and the tools' delegate.
-#include "MLV_HandWashPoolScene.h"
+#include "game/levels/MLV_HandWashPoolScene.h"
 
 #include <initializer_list>
 
-#include "LevelKit.h"
-#include "MLV_HandWashPoolSceneData.h"
-#include "app/PNServices.h"
-#include "app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_HandWashPoolSceneData.h"
+#include "game/app/PNServices.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"

@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "app/ZRSceneBase.h"
+#include "game/app/ZRSceneBase.h"
 #include "engine/actions/Action.h"
 #include "engine/core/RefPtr.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "kit/KVTouchableSprite.h"
-#include "kit/MLV_Element.h"
-#include "kit/MLV_SpriteBugs.h"
+#include "game/kit/KVTouchableSprite.h"
+#include "game/kit/MLV_Element.h"
+#include "game/kit/MLV_SpriteBugs.h"
 
 // Level 2, the hand-wash sink. Five tools in a fixed order: the detergent spray foams the
 // stains, the towel wipes them, the glove carries the two paper balls into a rubbish bin that

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "LevelKit.h"
-#include "MLV_HandWashPoolScene.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_HandWashPoolScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/core/Log.h"

@@ -2,12 +2,12 @@
 // the next, and the pass.
 #include <initializer_list>
 
-#include "LevelKit.h"
-#include "MLV_HandWashPoolScene.h"
-#include "MLV_HandWashPoolSceneData.h"
-#include "app/GameKeys.h"
-#include "app/GameSharedService.h"
-#include "app/SceneRoutes.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_HandWashPoolScene.h"
+#include "game/levels/MLV_HandWashPoolSceneData.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/SceneRoutes.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Animation.h"

@@ -2,9 +2,9 @@
 // bin, which comes in and goes again.
 #include <initializer_list>
 
-#include "LevelKit.h"
-#include "MLV_HandWashPoolScene.h"
-#include "MLV_HandWashPoolSceneData.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_HandWashPoolScene.h"
+#include "game/levels/MLV_HandWashPoolSceneData.h"
 #include "engine/actions/Actions.h"
 #include "engine/render/TextureCache.h"
 

@@ -1,7 +1,7 @@
 // The spanner on the dripping tap: it turns the tap three times and the water stops.
-#include "LevelKit.h"
-#include "MLV_HandWashPoolScene.h"
-#include "MLV_HandWashPoolSceneData.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_HandWashPoolScene.h"
+#include "game/levels/MLV_HandWashPoolSceneData.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "app/ZRSceneBase.h"
+#include "game/app/ZRSceneBase.h"
 #include "engine/core/RefPtr.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "kit/KVTouchableSprite.h"
-#include "kit/MLV_Element.h"
+#include "game/kit/KVTouchableSprite.h"
+#include "game/kit/MLV_Element.h"
 
 // Level 1, the toilet. The child cleans the outside with the first tool set (detergent spray,
 // scrubbing brush, shower head, toilet paper), taps the seat open, which swaps in the second

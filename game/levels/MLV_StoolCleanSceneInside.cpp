@@ -2,9 +2,9 @@
 // cleaner, the toilet brush and the flush.
 #include <cstdlib>
 
-#include "LevelKit.h"
-#include "MLV_StoolCleanScene.h"
-#include "MLV_StoolCleanSceneData.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_StoolCleanScene.h"
+#include "game/levels/MLV_StoolCleanSceneData.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"

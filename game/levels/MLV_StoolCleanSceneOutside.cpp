@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "LevelKit.h"
-#include "MLV_StoolCleanScene.h"
-#include "MLV_StoolCleanSceneData.h"
-#include "app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_StoolCleanScene.h"
+#include "game/levels/MLV_StoolCleanSceneData.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"

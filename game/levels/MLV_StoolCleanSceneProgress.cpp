@@ -2,12 +2,12 @@
 // the next, and the pass.
 #include <algorithm>
 
-#include "LevelKit.h"
-#include "MLV_StoolCleanScene.h"
-#include "MLV_StoolCleanSceneData.h"
-#include "app/GameKeys.h"
-#include "app/GameSharedService.h"
-#include "app/SceneRoutes.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_StoolCleanScene.h"
+#include "game/levels/MLV_StoolCleanSceneData.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/SceneRoutes.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"

@@ -1,13 +1,13 @@
 // The spa level: the girl and her face, the tools on their pages, and the tools' delegate.
-#include "TPX_SpaScene.h"
+#include "game/levels/TPX_SpaScene.h"
 
 #include <cstdlib>
 #include <initializer_list>
 
-#include "LevelKit.h"
-#include "TPX_SpaSceneData.h"
-#include "app/PNServices.h"
-#include "app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/TPX_SpaSceneData.h"
+#include "game/app/PNServices.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/fx/ParticleSystem.h"

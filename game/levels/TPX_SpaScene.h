@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/ZRSceneBase.h"
+#include "game/app/ZRSceneBase.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
-#include "kit/KVTouchableSprite.h"
-#include "kit/MLV_Element.h"
+#include "game/kit/KVTouchableSprite.h"
+#include "game/kit/MLV_Element.h"
 
 // Level 4: a close-up of the girl's face with its troubles, and three pages of tools that
 // treat them in any order. The next button on the last page stores "LEVEL_4_PASSED" and hands

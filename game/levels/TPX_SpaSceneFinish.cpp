@@ -3,12 +3,12 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "LevelKit.h"
-#include "TPX_SpaScene.h"
-#include "TPX_SpaSceneData.h"
-#include "app/GameKeys.h"
-#include "app/GameSharedService.h"
-#include "app/SceneRoutes.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/TPX_SpaScene.h"
+#include "game/levels/TPX_SpaSceneData.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/SceneRoutes.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"

@@ -1,9 +1,9 @@
 // The top strip and the page buttons: which tools are out, and the arrows between pages.
 #include <initializer_list>
 
-#include "LevelKit.h"
-#include "TPX_SpaScene.h"
-#include "TPX_SpaSceneData.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/TPX_SpaScene.h"
+#include "game/levels/TPX_SpaSceneData.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/ui/Menu.h"

@@ -2,10 +2,10 @@
 // and the swab on the red spots.
 #include <initializer_list>
 
-#include "LevelKit.h"
-#include "TPX_SpaScene.h"
-#include "TPX_SpaSceneData.h"
-#include "app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/TPX_SpaScene.h"
+#include "game/levels/TPX_SpaSceneData.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/scene/Animation.h"

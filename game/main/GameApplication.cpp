@@ -1,11 +1,11 @@
-#include "GameApplication.h"
+#include "game/main/GameApplication.h"
 
 #include <memory>
 
-#include "app/GameConstants.h"
-#include "app/GameSharedService.h"
-#include "app/MiniGameSharedService.h"
-#include "app/SceneRoutes.h"
+#include "game/app/GameConstants.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/MiniGameSharedService.h"
+#include "game/app/SceneRoutes.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "app/HostServices.h"
-#include "app/JniHostServices.h"
-#include "app/PNServices.h"
+#include "game/app/HostServices.h"
+#include "game/app/JniHostServices.h"
+#include "game/app/PNServices.h"
 #include "engine/core/JavaVm.h"
 
 extern "C" {
@@ -27,7 +27,7 @@ Java_com_vastra_tovanu_template_PubShareService_pictureDidSave(JNIEnv*, jclass, 
 // The engine's entry points for a JVM host's GL surface and input.
 #include <string>
 
-#include "GameApplication.h"
+#include "game/main/GameApplication.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"

@@ -1,19 +1,19 @@
 // The one place that knows the screens of every folder: each route builds its scene here.
-#include "app/SceneRoutes.h"
+#include "game/app/SceneRoutes.h"
 
-#include "app/MiniGamePropInfo.h"
-#include "app/MiniGameSharedService.h"
-#include "draw/DrawScene.h"
-#include "flow/MLV_DisplayScene.h"
-#include "flow/MLV_SelectLevelScene.h"
-#include "flow/MLV_StartScene.h"
-#include "levels/MLV_BathRoomCleanScene.h"
-#include "levels/MLV_DressedGirlScene.h"
-#include "levels/MLV_HandWashPoolScene.h"
-#include "levels/MLV_StoolCleanScene.h"
-#include "levels/TPX_SpaScene.h"
-#include "minigames/MiniGameMainPage.h"
-#include "minigames/MiniGameScenes.h"
+#include "game/app/MiniGamePropInfo.h"
+#include "game/app/MiniGameSharedService.h"
+#include "game/draw/DrawScene.h"
+#include "game/flow/MLV_DisplayScene.h"
+#include "game/flow/MLV_SelectLevelScene.h"
+#include "game/flow/MLV_StartScene.h"
+#include "game/levels/MLV_BathRoomCleanScene.h"
+#include "game/levels/MLV_DressedGirlScene.h"
+#include "game/levels/MLV_HandWashPoolScene.h"
+#include "game/levels/MLV_StoolCleanScene.h"
+#include "game/levels/TPX_SpaScene.h"
+#include "game/minigames/MiniGameMainPage.h"
+#include "game/minigames/MiniGameScenes.h"
 
 namespace routes {
 

@@ -1,6 +1,6 @@
-#include "MiniGameBaseLayer.h"
+#include "game/minigames/MiniGameBaseLayer.h"
 
-#include "app/PNJni.h"
+#include "game/app/PNJni.h"
 
 bool MiniGameBaseLayer::init() {
     if (!engine::Layer::init()) return false;

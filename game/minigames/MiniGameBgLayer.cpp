@@ -1,7 +1,7 @@
-#include "MiniGameBgLayer.h"
+#include "game/minigames/MiniGameBgLayer.h"
 
-#include "app/GameConstants.h"
-#include "app/MiniGameUtil.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/render/TextureCache.h"
 #include "engine/stage/Director.h"
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "MiniGameBaseLayer.h"
+#include "game/minigames/MiniGameBaseLayer.h"
 #include "engine/core/RefArray.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "widgets/MiniGamePopLayer.h"
+#include "game/widgets/MiniGamePopLayer.h"
 
 // The key boxes after a key-earning run that reached its target: the child picks one of one to
 // three boxes; the one holding the key stores the map stop's key and leads back to the map,

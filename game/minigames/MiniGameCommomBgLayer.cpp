@@ -1,13 +1,13 @@
-#include "MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
 
 #include <cstdio>
 
-#include "MiniGameGlobals.h"
-#include "MiniGameOverlayKit.h"
-#include "MiniGamePause.h"
-#include "app/GameConstants.h"
-#include "app/MiniGameSharedService.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameOverlayKit.h"
+#include "game/minigames/MiniGamePause.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameSharedService.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"

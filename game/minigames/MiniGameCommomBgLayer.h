@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MiniGameImageLabelSprite.h"
+#include "game/minigames/MiniGameImageLabelSprite.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"

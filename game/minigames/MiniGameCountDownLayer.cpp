@@ -1,8 +1,8 @@
-#include "MiniGameCountDownLayer.h"
+#include "game/minigames/MiniGameCountDownLayer.h"
 
-#include "MiniGameOverlayKit.h"
-#include "app/GameConstants.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/MiniGameOverlayKit.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/RefPtr.h"
 #include "engine/render/TextureCache.h"

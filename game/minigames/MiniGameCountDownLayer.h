@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MiniGameOverlayDelegates.h"
+#include "game/minigames/MiniGameOverlayDelegates.h"
 #include "engine/scene/Sprite.h"
-#include "widgets/MiniGamePopLayer.h"
+#include "game/widgets/MiniGamePopLayer.h"
 
 // The 3-2-1-GO count-down over a game's scene; swallows touches until it ends (4 s), then
 // removes itself and calls the delegate's goStart.

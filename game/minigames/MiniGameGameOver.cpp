@@ -1,8 +1,8 @@
-#include "MiniGameGameOver.h"
+#include "game/minigames/MiniGameGameOver.h"
 
-#include "MiniGameOverlayKit.h"
-#include "app/GameConstants.h"
-#include "app/PNJni.h"
+#include "game/minigames/MiniGameOverlayKit.h"
+#include "game/app/GameConstants.h"
+#include "game/app/PNJni.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/RefPtr.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MiniGameOverlayDelegates.h"
+#include "game/minigames/MiniGameOverlayDelegates.h"
 #include "engine/scene/Sprite.h"
-#include "widgets/MiniGamePopLayer.h"
+#include "game/widgets/MiniGamePopLayer.h"
 
 // The game-over panel a game adds over its scene when its play ends; OK leads to the result.
 class MiniGameGameOver : public engine::Layer {

@@ -1,9 +1,9 @@
-#include "MiniGameGlobals.h"
+#include "game/minigames/MiniGameGlobals.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "app/GameKeys.h"
+#include "game/app/GameKeys.h"
 #include "engine/core/Log.h"
 #include "engine/store/UserDefaults.h"
 

@@ -1,4 +1,4 @@
-#include "MiniGameImageLabelSprite.h"
+#include "game/minigames/MiniGameImageLabelSprite.h"
 
 #include "engine/core/Log.h"
 

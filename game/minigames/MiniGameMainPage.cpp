@@ -1,15 +1,15 @@
-#include "MiniGameMainPage.h"
+#include "game/minigames/MiniGameMainPage.h"
 
 #include <string>
 
-#include "MiniGameBgLayer.h"
-#include "MiniGameGlobals.h"
-#include "MiniGameOverlayKit.h"
-#include "MiniGameReminder.h"
-#include "app/GameConstants.h"
-#include "app/MiniGameSharedService.h"
-#include "app/MiniGameUtil.h"
-#include "app/PNJni.h"
+#include "game/minigames/MiniGameBgLayer.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameOverlayKit.h"
+#include "game/minigames/MiniGameReminder.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameSharedService.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/app/PNJni.h"
 #include "engine/core/Log.h"
 #include "engine/stage/Director.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MiniGameBaseLayer.h"
-#include "MiniGameScrollView.h"
+#include "game/minigames/MiniGameBaseLayer.h"
+#include "game/minigames/MiniGameScrollView.h"
 #include "engine/core/RefPtr.h"
 
 namespace engine {

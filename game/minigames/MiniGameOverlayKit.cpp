@@ -1,7 +1,7 @@
-#include "MiniGameOverlayKit.h"
+#include "game/minigames/MiniGameOverlayKit.h"
 
-#include "app/GameConstants.h"
-#include "app/MiniGameUtil.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 

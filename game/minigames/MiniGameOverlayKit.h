@@ -5,7 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "widgets/MiniGamePopLayer.h"
+#include "game/widgets/MiniGamePopLayer.h"
 
 // Small builders the mini-game screens share; every picture comes from the mini-game UI folder.
 namespace minigamekit {

@@ -1,11 +1,11 @@
-#include "MiniGamePause.h"
+#include "game/minigames/MiniGamePause.h"
 
-#include "MiniGameBgLayer.h"
-#include "MiniGameGlobals.h"
-#include "MiniGameOverlayKit.h"
-#include "MiniGameScenes.h"
-#include "app/GameConstants.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/MiniGameBgLayer.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameOverlayKit.h"
+#include "game/minigames/MiniGameScenes.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/core/Log.h"
 #include "engine/stage/Director.h"
 

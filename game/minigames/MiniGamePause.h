@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MiniGameBaseLayer.h"
+#include "game/minigames/MiniGameBaseLayer.h"
 #include "engine/core/RefPtr.h"
 #include "engine/ui/MenuItem.h"
 

@@ -1,12 +1,12 @@
-#include "MiniGameReminder.h"
+#include "game/minigames/MiniGameReminder.h"
 
 #include <cstdio>
 
-#include "MiniGameBgLayer.h"
-#include "MiniGameOverlayKit.h"
-#include "MiniGameScenes.h"
-#include "app/GameConstants.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/MiniGameBgLayer.h"
+#include "game/minigames/MiniGameOverlayKit.h"
+#include "game/minigames/MiniGameScenes.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/core/Log.h"
 #include "engine/stage/Director.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "widgets/MiniGamePopLayer.h"
+#include "game/widgets/MiniGamePopLayer.h"
 
 // The result panel a game's ToResult adds to the running scene: score, target or best, done.
 // Done leads back to the hub, or to the key boxes after a key-earning run that reached the

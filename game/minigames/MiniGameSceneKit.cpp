@@ -1,8 +1,8 @@
-#include "MiniGameSceneKit.h"
+#include "game/minigames/MiniGameSceneKit.h"
 
-#include "MiniGameBgLayer.h"
-#include "MiniGameCountDownLayer.h"
-#include "MiniGameTapLayer.h"
+#include "game/minigames/MiniGameBgLayer.h"
+#include "game/minigames/MiniGameCountDownLayer.h"
+#include "game/minigames/MiniGameTapLayer.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Layer.h"
 

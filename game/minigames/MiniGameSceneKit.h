@@ -4,8 +4,8 @@
 #include <string>
 #include <type_traits>
 
-#include "MiniGameCommomBgLayer.h"
-#include "MiniGameOverlayDelegates.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameOverlayDelegates.h"
 
 namespace engine {
 class Layer;

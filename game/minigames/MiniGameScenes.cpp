@@ -1,15 +1,15 @@
-#include "MiniGameScenes.h"
+#include "game/minigames/MiniGameScenes.h"
 
-#include "MiniGameGlobals.h"
-#include "betfly/MiniGameBetFlyScene.h"
-#include "birdfly/MiniGameBirdFlyScene.h"
-#include "breakout/MiniGameBreakOutScene.h"
-#include "finddiff/MiniGameFindDiffScene.h"
-#include "fishing/MiniGameFishingScene.h"
-#include "getthing/MiniGameGetThingScene.h"
-#include "jump/MiniGameJumpScene.h"
-#include "sorting/MiniGameSortingScene.h"
-#include "whackboo/MiniGameWhackBooLayer.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/betfly/MiniGameBetFlyScene.h"
+#include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
+#include "game/minigames/breakout/MiniGameBreakOutScene.h"
+#include "game/minigames/finddiff/MiniGameFindDiffScene.h"
+#include "game/minigames/fishing/MiniGameFishingScene.h"
+#include "game/minigames/getthing/MiniGameGetThingScene.h"
+#include "game/minigames/jump/MiniGameJumpScene.h"
+#include "game/minigames/sorting/MiniGameSortingScene.h"
+#include "game/minigames/whackboo/MiniGameWhackBooLayer.h"
 
 namespace {
 MiniGameSceneFactory standIns[9] = {};

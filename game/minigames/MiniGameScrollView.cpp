@@ -1,7 +1,7 @@
-#include "MiniGameScrollView.h"
+#include "game/minigames/MiniGameScrollView.h"
 
-#include "app/GameConstants.h"
-#include "app/MiniGameUtil.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/core/Log.h"
 #include "engine/stage/Director.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "widgets/CellGridView.h"
+#include "game/widgets/CellGridView.h"
 
 class MiniGameScrollView;
 

@@ -1,8 +1,8 @@
-#include "MiniGameTapLayer.h"
+#include "game/minigames/MiniGameTapLayer.h"
 
-#include "MiniGameOverlayKit.h"
-#include "app/GameConstants.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/MiniGameOverlayKit.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/core/RefPtr.h"

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "MiniGameOverlayDelegates.h"
-#include "widgets/MiniGamePopLayer.h"
+#include "game/minigames/MiniGameOverlayDelegates.h"
+#include "game/widgets/MiniGamePopLayer.h"
 
 // "Tap to start" over a game's scene: a half-dark pop layer with a tapping hand at the centre
 // of the 320 x 480 frame; the first touch removes it and calls goStart.

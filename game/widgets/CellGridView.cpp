@@ -1,4 +1,4 @@
-#include "CellGridView.h"
+#include "game/widgets/CellGridView.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PopLayerBase.h"
-#include "app/ZRUtilities.h"
+#include "game/widgets/PopLayerBase.h"
+#include "game/app/ZRUtilities.h"
 
 namespace ZRUI {
 

@@ -1,6 +1,6 @@
-#include "ZRScrollView.h"
+#include "game/widgets/ZRScrollView.h"
 
-#include "app/ZRUtilities.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"

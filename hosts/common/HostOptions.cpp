@@ -1,4 +1,4 @@
-#include "HostOptions.h"
+#include "hosts/common/HostOptions.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ResourceFolders.h"
+#include "hosts/common/ResourceFolders.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "XdgFolders.h"
+#include "hosts/common/XdgFolders.h"
 
 #include <cstdlib>
 #include <fstream>

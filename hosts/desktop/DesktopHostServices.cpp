@@ -1,4 +1,4 @@
-#include "DesktopHostServices.h"
+#include "hosts/desktop/DesktopHostServices.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "XdgFolders.h"
+#include "hosts/common/XdgFolders.h"
 #include "engine/actions/Fade.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Log.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/HostServices.h"
+#include "game/app/HostServices.h"
 
 // The host services of the desktop player, done for real: the album copies the picture into
 // the user's pictures folder and answers through the picture-saved path; mail hands the picture

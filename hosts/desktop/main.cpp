@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "DesktopHostServices.h"
-#include "HostOptions.h"
-#include "ResourceFolders.h"
-#include "XdgFolders.h"
+#include "hosts/desktop/DesktopHostServices.h"
+#include "hosts/common/HostOptions.h"
+#include "hosts/common/ResourceFolders.h"
+#include "hosts/common/XdgFolders.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
@@ -18,7 +18,7 @@
 #include "engine/platform/desktop/DesktopLoop.h"
 #include "engine/platform/desktop/DesktopWindow.h"
 #include "hosts/demo/DemoApplication.h"
-#include "main/GameApplication.h"
+#include "game/main/GameApplication.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ContactSheet.h"
+#include "hosts/headless/ContactSheet.h"
 
 #include <filesystem>
 #include <sstream>

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "ContactSheet.h"
-#include "HostOptions.h"
-#include "ResourceFolders.h"
-#include "app/HostServices.h"
-#include "app/RecordingHostServices.h"
-#include "app/SceneRoutes.h"
+#include "hosts/headless/ContactSheet.h"
+#include "hosts/common/HostOptions.h"
+#include "hosts/common/ResourceFolders.h"
+#include "game/app/HostServices.h"
+#include "game/app/RecordingHostServices.h"
+#include "game/app/SceneRoutes.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
@@ -20,7 +20,7 @@
 #include "engine/stage/Director.h"
 #include "engine/stage/GraphicsReload.h"
 #include "hosts/demo/DemoScene.h"
-#include "main/GameApplication.h"
+#include "game/main/GameApplication.h"
 
 namespace {
 

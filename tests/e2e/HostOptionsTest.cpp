@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "HostOptions.h"
+#include "hosts/common/HostOptions.h"
 
 namespace {
 

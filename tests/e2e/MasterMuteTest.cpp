@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioEngine.h"
-#include "game/support/GameFixture.h"
+#include "tests/game/support/GameFixture.h"
 
 namespace {
 

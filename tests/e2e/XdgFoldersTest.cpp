@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "XdgFolders.h"
+#include "hosts/common/XdgFolders.h"
 
 namespace {
 

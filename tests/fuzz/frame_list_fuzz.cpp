@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"

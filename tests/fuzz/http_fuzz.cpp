@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "FuzzFiles.h"
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Settings.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "engine/assets/PropertyList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "FuzzFiles.h"
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "engine/core/Ref.h"
 #include "engine/harness/Harness.h"
 #include "engine/harness/ScriptPlayer.h"

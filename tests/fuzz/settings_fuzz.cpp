@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "FuzzFiles.h"
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "engine/core/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

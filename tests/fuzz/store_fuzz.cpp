@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "FuzzFiles.h"
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "engine/store/UserDefaults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "FuzzFiles.h"
-#include "FuzzSupport.h"
-#include "app/ZRLanguages.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "game/app/ZRLanguages.h"
 #include "engine/assets/FileUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "engine/core/Ref.h"
 #include "engine/text/TextLabel.h"
 

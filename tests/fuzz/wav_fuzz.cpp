@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "FuzzFiles.h"
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // libgame.so so the game is the one the JVM loaded.
 #include <jni.h>
 
-#include "GameKeys.h"
-#include "PNJni.h"
-#include "PNServices.h"
+#include "game/app/GameKeys.h"
+#include "game/app/PNJni.h"
+#include "game/app/PNServices.h"
 #include "engine/store/UserDefaults.h"
 
 extern "C" {
@@ -152,7 +152,7 @@ JNIEXPORT jlong JNICALL Java_com_vastra_tovanu_template_BridgeProbe_touchesOnWro
 
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
-#include "levels/MLV_StoolCleanScene.h"
+#include "game/levels/MLV_StoolCleanScene.h"
 
 namespace {
 using engine::Vec2;

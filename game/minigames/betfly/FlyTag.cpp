@@ -1,15 +1,15 @@
-#include "FlyTag.h"
+#include "game/minigames/betfly/FlyTag.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "MiniGameBetFlyScene.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/betfly/MiniGameBetFlyScene.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
-#include "minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameGlobals.h"
 
 const float maXFlySpeed = 3.0f;
 

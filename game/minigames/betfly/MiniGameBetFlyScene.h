@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FlyTag.h"
-#include "MiniGameBetFlyTapLayer.h"
+#include "game/minigames/betfly/FlyTag.h"
+#include "game/minigames/betfly/MiniGameBetFlyTapLayer.h"
 #include "engine/core/Geometry.h"
-#include "minigames/MiniGameBaseLayer.h"
-#include "minigames/MiniGameOverlayDelegates.h"
+#include "game/minigames/MiniGameBaseLayer.h"
+#include "game/minigames/MiniGameOverlayDelegates.h"
 
 namespace engine {
 class Scene;

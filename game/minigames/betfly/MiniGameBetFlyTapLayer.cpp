@@ -1,4 +1,4 @@
-#include "MiniGameBetFlyTapLayer.h"
+#include "game/minigames/betfly/MiniGameBetFlyTapLayer.h"
 
 #include "engine/core/Log.h"
 

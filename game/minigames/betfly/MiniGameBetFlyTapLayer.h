@@ -1,6 +1,6 @@
 #pragma once
 
-#include "minigames/MiniGameTapLayer.h"
+#include "game/minigames/MiniGameTapLayer.h"
 
 // Told when the child has touched the fly game's tap-to-start screen.
 class MiniGameBetFlyTapLayerFinishedDelegate {

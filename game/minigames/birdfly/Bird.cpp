@@ -1,8 +1,8 @@
-#include "Bird.h"
+#include "game/minigames/birdfly/Bird.h"
 
-#include "BirdFlyGameLayer.h"
-#include "MiniGameBirdFlyScene.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/birdfly/BirdFlyGameLayer.h"
+#include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"

@@ -1,15 +1,15 @@
-#include "BirdFlyElement.h"
+#include "game/minigames/birdfly/BirdFlyElement.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "Bird.h"
-#include "BirdFlyGameLayer.h"
-#include "MiniGameBirdFlyScene.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/birdfly/Bird.h"
+#include "game/minigames/birdfly/BirdFlyGameLayer.h"
+#include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
-#include "minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameGlobals.h"
 
 namespace {
 // What a hit does to the clock, the label it shows and its sound, by kind (0-3).

@@ -1,17 +1,17 @@
-#include "BirdFlyGameLayer.h"
+#include "game/minigames/birdfly/BirdFlyGameLayer.h"
 
 #include <GLES2/gl2.h>  // the texture's wrap modes
 
-#include "Bird.h"
-#include "BirdFlyElement.h"
-#include "MiniGameBirdFlyScene.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/birdfly/Bird.h"
+#include "game/minigames/birdfly/BirdFlyElement.h"
+#include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Sprite.h"
-#include "minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameGlobals.h"
 
 namespace {
 constexpr int kForegroundZ = -1;

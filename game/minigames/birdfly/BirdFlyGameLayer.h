@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BirdFollow.h"
+#include "game/minigames/birdfly/BirdFollow.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"

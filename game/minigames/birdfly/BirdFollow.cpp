@@ -1,4 +1,4 @@
-#include "BirdFollow.h"
+#include "game/minigames/birdfly/BirdFollow.h"
 
 #include <algorithm>
 

@@ -1,23 +1,23 @@
-#include "MiniGameBirdFlyScene.h"
+#include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
 
 #include <cmath>
 
-#include "Bird.h"
-#include "BirdFlyElement.h"
-#include "BirdFlyGameLayer.h"
-#include "app/GameKeys.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/birdfly/Bird.h"
+#include "game/minigames/birdfly/BirdFlyElement.h"
+#include "game/minigames/birdfly/BirdFlyGameLayer.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
-#include "minigames/MiniGameCommomBgLayer.h"
-#include "minigames/MiniGameGameOver.h"
-#include "minigames/MiniGameGlobals.h"
-#include "minigames/MiniGameResult.h"
-#include "minigames/MiniGameSceneKit.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameGameOver.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameResult.h"
+#include "game/minigames/MiniGameSceneKit.h"
 
 namespace {
 constexpr int kGameZ = 1;

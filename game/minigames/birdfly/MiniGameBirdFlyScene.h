@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
-#include "minigames/MiniGameBaseLayer.h"
-#include "minigames/MiniGameOverlayDelegates.h"
+#include "game/minigames/MiniGameBaseLayer.h"
+#include "game/minigames/MiniGameOverlayDelegates.h"
 
 namespace engine {
 class Layer;

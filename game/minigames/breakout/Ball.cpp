@@ -1,4 +1,4 @@
-#include "Ball.h"
+#include "game/minigames/breakout/Ball.h"
 
 #include <cmath>
 

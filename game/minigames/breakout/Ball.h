@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "BreakOutWalls.h"
+#include "game/minigames/breakout/BreakOutWalls.h"
 #include "engine/scene/Sprite.h"
 
 // One ball of the brick breaker: it moves by its speed each frame and bounces off the walls.

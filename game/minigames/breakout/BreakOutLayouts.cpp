@@ -1,4 +1,4 @@
-#include "BreakOutLayouts.h"
+#include "game/minigames/breakout/BreakOutLayouts.h"
 
 #include <cstring>
 

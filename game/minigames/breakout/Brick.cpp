@@ -1,4 +1,4 @@
-#include "Brick.h"
+#include "game/minigames/breakout/Brick.h"
 
 Brick* Brick::create(const std::string& file) {
     auto* brick = new Brick();

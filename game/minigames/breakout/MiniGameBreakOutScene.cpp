@@ -1,22 +1,22 @@
-#include "MiniGameBreakOutScene.h"
+#include "game/minigames/breakout/MiniGameBreakOutScene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "BreakOutLayouts.h"
-#include "app/GameConstants.h"
-#include "app/MiniGameUtil.h"
-#include "app/ZRUtilities.h"
+#include "game/minigames/breakout/BreakOutLayouts.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/core/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
-#include "minigames/MiniGameCommomBgLayer.h"
-#include "minigames/MiniGameGameOver.h"
-#include "minigames/MiniGameGlobals.h"
-#include "minigames/MiniGameResult.h"
-#include "minigames/MiniGameSceneKit.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameGameOver.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameResult.h"
+#include "game/minigames/MiniGameSceneKit.h"
 
 namespace {
 constexpr int kBrickZ = 1;

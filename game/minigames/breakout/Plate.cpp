@@ -1,4 +1,4 @@
-#include "Plate.h"
+#include "game/minigames/breakout/Plate.h"
 
 Plate* Plate::create(const std::string& file) {
     auto* plate = new Plate();

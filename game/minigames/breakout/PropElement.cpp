@@ -1,4 +1,4 @@
-#include "PropElement.h"
+#include "game/minigames/breakout/PropElement.h"
 
 PropElement* PropElement::create(const std::string& file, int kind) {
     auto* prop = new PropElement();

@@ -5,8 +5,8 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/RefArray.h"
 #include "engine/scene/Sprite.h"
-#include "minigames/MiniGameBaseLayer.h"
-#include "minigames/MiniGameOverlayDelegates.h"
+#include "game/minigames/MiniGameBaseLayer.h"
+#include "game/minigames/MiniGameOverlayDelegates.h"
 
 namespace engine {
 class Scene;

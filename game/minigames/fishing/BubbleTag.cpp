@@ -1,4 +1,4 @@
-#include "BubbleTag.h"
+#include "game/minigames/fishing/BubbleTag.h"
 
 BubbleTag* BubbleTag::create(const std::string& file) {
     auto* bubble = new BubbleTag();

@@ -1,4 +1,4 @@
-#include "FishTag.h"
+#include "game/minigames/fishing/FishTag.h"
 
 FishTag* FishTag::create(const std::string& file) {
     auto* fish = new FishTag();

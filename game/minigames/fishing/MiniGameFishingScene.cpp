@@ -1,4 +1,4 @@
-#include "MiniGameFishingScene.h"
+#include "game/minigames/fishing/MiniGameFishingScene.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "app/GameConstants.h"
-#include "app/MiniGameUtil.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
@@ -17,11 +17,11 @@
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
-#include "minigames/MiniGameCommomBgLayer.h"
-#include "minigames/MiniGameGameOver.h"
-#include "minigames/MiniGameGlobals.h"
-#include "minigames/MiniGameResult.h"
-#include "minigames/MiniGameSceneKit.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameGameOver.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameResult.h"
+#include "game/minigames/MiniGameSceneKit.h"
 
 namespace {
 constexpr float kWidth = 320;

@@ -1,4 +1,4 @@
-#include "ShellTag.h"
+#include "game/minigames/fishing/ShellTag.h"
 
 ShellTag* ShellTag::create(const std::string& file) {
     auto* shell = new ShellTag();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Geometry.h"
-#include "minigames/MiniGameBaseLayer.h"
-#include "minigames/MiniGameOverlayDelegates.h"
+#include "game/minigames/MiniGameBaseLayer.h"
+#include "game/minigames/MiniGameOverlayDelegates.h"
 
 namespace engine {
 class Scene;

@@ -1,11 +1,11 @@
-#include "ThingTag.h"
+#include "game/minigames/getthing/ThingTag.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "MiniGameGetThingScene.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/getthing/MiniGameGetThingScene.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"

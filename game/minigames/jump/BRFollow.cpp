@@ -1,4 +1,4 @@
-#include "BRFollow.h"
+#include "game/minigames/jump/BRFollow.h"
 
 #include <algorithm>
 

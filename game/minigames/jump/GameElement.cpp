@@ -1,12 +1,12 @@
-#include "GameElement.h"
+#include "game/minigames/jump/GameElement.h"
 
 #include <cmath>
 #include <string>
 
-#include "JumpGameLayer.h"
-#include "Jumper.h"
-#include "MiniGameJumpScene.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/jump/JumpGameLayer.h"
+#include "game/minigames/jump/Jumper.h"
+#include "game/minigames/jump/MiniGameJumpScene.h"
+#include "game/app/MiniGameUtil.h"
 
 GameElement* GameElement::create(int picture) {
     return engine::createAutoreleased<GameElement>(picture);

@@ -1,18 +1,18 @@
-#include "JumpGameLayer.h"
+#include "game/minigames/jump/JumpGameLayer.h"
 
 #include <algorithm>
 
-#include "BRFollow.h"
-#include "GameElement.h"
-#include "JumpPattern.h"
-#include "Jumper.h"
-#include "MiniGameJumpScene.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/jump/BRFollow.h"
+#include "game/minigames/jump/GameElement.h"
+#include "game/minigames/jump/JumpPattern.h"
+#include "game/minigames/jump/Jumper.h"
+#include "game/minigames/jump/MiniGameJumpScene.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/stage/Director.h"
-#include "minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameGlobals.h"
 
 namespace {
 constexpr int kJumperZ = 2;

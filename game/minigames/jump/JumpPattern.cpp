@@ -1,4 +1,4 @@
-#include "JumpPattern.h"
+#include "game/minigames/jump/JumpPattern.h"
 
 const JumpPattern kJumpPatterns[kJumpPatternCount] = {
     {14, 8, 10, 10, 0.0f, 90,

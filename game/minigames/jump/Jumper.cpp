@@ -1,11 +1,11 @@
-#include "Jumper.h"
+#include "game/minigames/jump/Jumper.h"
 
 #include <algorithm>
 #include <string>
 
-#include "JumpGameLayer.h"
-#include "MiniGameJumpScene.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/jump/JumpGameLayer.h"
+#include "game/minigames/jump/MiniGameJumpScene.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Animation.h"

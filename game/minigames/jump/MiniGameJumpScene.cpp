@@ -1,12 +1,12 @@
-#include "MiniGameJumpScene.h"
+#include "game/minigames/jump/MiniGameJumpScene.h"
 
 #include <GLES2/gl2.h>
 
-#include "BRFollow.h"
-#include "JumpGameLayer.h"
-#include "Jumper.h"
-#include "app/GameKeys.h"
-#include "app/MiniGameUtil.h"
+#include "game/minigames/jump/BRFollow.h"
+#include "game/minigames/jump/JumpGameLayer.h"
+#include "game/minigames/jump/Jumper.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -14,11 +14,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
-#include "minigames/MiniGameCommomBgLayer.h"
-#include "minigames/MiniGameGameOver.h"
-#include "minigames/MiniGameGlobals.h"
-#include "minigames/MiniGameResult.h"
-#include "minigames/MiniGameSceneKit.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameGameOver.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameResult.h"
+#include "game/minigames/MiniGameSceneKit.h"
 
 namespace {
 constexpr int kGameZ = 0;

@@ -1,13 +1,13 @@
-#include "MiniGameSortingScene.h"
+#include "game/minigames/sorting/MiniGameSortingScene.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "app/GameConstants.h"
-#include "app/GameKeys.h"
-#include "app/MiniGameUtil.h"
-#include "app/ZRUtilities.h"
+#include "game/app/GameConstants.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
@@ -16,13 +16,13 @@
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
-#include "minigames/MiniGameBgLayer.h"
-#include "minigames/MiniGameCommomBgLayer.h"
-#include "minigames/MiniGameCountDownLayer.h"
-#include "minigames/MiniGameGameOver.h"
-#include "minigames/MiniGameGlobals.h"
-#include "minigames/MiniGameResult.h"
-#include "minigames/MiniGameSceneKit.h"
+#include "game/minigames/MiniGameBgLayer.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameCountDownLayer.h"
+#include "game/minigames/MiniGameGameOver.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameResult.h"
+#include "game/minigames/MiniGameSceneKit.h"
 
 namespace {
 constexpr float kWidth = 320;

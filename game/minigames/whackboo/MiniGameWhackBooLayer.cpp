@@ -1,10 +1,10 @@
-#include "MiniGameWhackBooLayer.h"
+#include "game/minigames/whackboo/MiniGameWhackBooLayer.h"
 
 #include <cstdlib>
 
-#include "app/GameConstants.h"
-#include "app/GameKeys.h"
-#include "app/MiniGameUtil.h"
+#include "game/app/GameConstants.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGameUtil.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Layer.h"
@@ -12,13 +12,13 @@
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
 #include "engine/ui/Menu.h"
-#include "minigames/MiniGameBgLayer.h"
-#include "minigames/MiniGameCommomBgLayer.h"
-#include "minigames/MiniGameCountDownLayer.h"
-#include "minigames/MiniGameGameOver.h"
-#include "minigames/MiniGameGlobals.h"
-#include "minigames/MiniGameResult.h"
-#include "minigames/MiniGameSceneKit.h"
+#include "game/minigames/MiniGameBgLayer.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameCountDownLayer.h"
+#include "game/minigames/MiniGameGameOver.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameResult.h"
+#include "game/minigames/MiniGameSceneKit.h"
 
 int MiniGameWhackBooLayer::score = 0;
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "MiniGameWhackItem.h"
-#include "WhackTierTables.h"
+#include "game/minigames/whackboo/MiniGameWhackItem.h"
+#include "game/minigames/whackboo/WhackTierTables.h"
 #include "engine/core/Geometry.h"
-#include "minigames/MiniGameBaseLayer.h"
-#include "minigames/MiniGameOverlayDelegates.h"
+#include "game/minigames/MiniGameBaseLayer.h"
+#include "game/minigames/MiniGameOverlayDelegates.h"
 
 namespace engine {
 class Scene;

@@ -1,4 +1,4 @@
-#include "WhackTierTables.h"
+#include "game/minigames/whackboo/WhackTierTables.h"
 
 namespace whacktiers {
 namespace {

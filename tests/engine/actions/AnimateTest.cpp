@@ -3,7 +3,7 @@
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Sequence.h"
 #include "engine/scene/Animation.h"
-#include "engine/scene/RtexFixture.h"
+#include "tests/engine/scene/RtexFixture.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "ActionTestSupport.h"
+#include "tests/engine/actions/ActionTestSupport.h"
 
 namespace engine {
 namespace {

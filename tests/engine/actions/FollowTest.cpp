@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "ActionTestSupport.h"
+#include "tests/engine/actions/ActionTestSupport.h"
 #include "engine/stage/Director.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "ActionTestSupport.h"
+#include "tests/engine/actions/ActionTestSupport.h"
 
 namespace engine {
 namespace {

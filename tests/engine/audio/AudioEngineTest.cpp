@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "AudioTestSupport.h"
+#include "tests/engine/audio/AudioTestSupport.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <thread>
 
-#include "AudioTestSupport.h"
+#include "tests/engine/audio/AudioTestSupport.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "RenderTestSupport.h"
+#include "tests/engine/render/RenderTestSupport.h"
 #include "engine/assets/FileUtils.h"
 
 using namespace engine;

@@ -1,6 +1,6 @@
 #include <GLES2/gl2.h>
 
-#include "RenderTestSupport.h"
+#include "tests/engine/render/RenderTestSupport.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "RenderTestSupport.h"
+#include "tests/engine/render/RenderTestSupport.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/render/TextureCache.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SceneFixture.h"
+#include "tests/engine/scene/SceneFixture.h"
 #include "engine/actions/Fade.h"
 
 using namespace engine;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "SceneFixture.h"
+#include "tests/engine/scene/SceneFixture.h"
 
 using namespace engine;
 

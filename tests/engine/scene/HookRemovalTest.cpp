@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "SceneFixture.h"
+#include "tests/engine/scene/SceneFixture.h"
 #include "engine/input/KeypadDispatcher.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneFixture.h"
+#include "tests/engine/scene/SceneFixture.h"
 #include "engine/core/RefPtr.h"
 
 using namespace engine;

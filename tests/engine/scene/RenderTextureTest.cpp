@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "RtexFixture.h"
+#include "tests/engine/scene/RtexFixture.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/RenderTexture.h"

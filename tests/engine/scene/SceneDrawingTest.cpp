@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "SceneFixture.h"
+#include "tests/engine/scene/SceneFixture.h"
 #include "engine/render/Renderer.h"
 
 using namespace engine;

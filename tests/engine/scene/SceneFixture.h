@@ -12,7 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
-#include "support/TestPictures.h"
+#include "tests/support/TestPictures.h"
 
 // A headless engine at 480 x 800 pixels (320 x 533.33 design points) for each test.
 class SceneTest : public ::testing::Test {

@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "RtexFixture.h"
+#include "tests/engine/scene/RtexFixture.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
 

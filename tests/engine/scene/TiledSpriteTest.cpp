@@ -1,7 +1,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
-#include "SceneFixture.h"
+#include "tests/engine/scene/SceneFixture.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "SceneFixture.h"
+#include "tests/engine/scene/SceneFixture.h"
 #include "engine/core/RefPtr.h"
 
 using namespace engine;

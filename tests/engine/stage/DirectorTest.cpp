@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/input/TouchDispatcher.h"
-#include "engine/scene/SceneFixture.h"
+#include "tests/engine/scene/SceneFixture.h"
 #include "engine/stage/SceneTransition.h"
 
 using namespace engine;

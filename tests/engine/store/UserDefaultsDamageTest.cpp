@@ -5,7 +5,7 @@
 #include <functional>
 #include <random>
 
-#include "engine/store/StoreFixture.h"
+#include "tests/engine/store/StoreFixture.h"
 #include "engine/store/UserDefaults.h"
 
 using engine::UserDefaults;

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <random>
 
-#include "engine/store/StoreFixture.h"
+#include "tests/engine/store/StoreFixture.h"
 #include "engine/store/UserDefaults.h"
 
 using engine::UserDefaults;

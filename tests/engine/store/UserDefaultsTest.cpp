@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "engine/store/StoreFixture.h"
+#include "tests/engine/store/StoreFixture.h"
 #include "engine/store/UserDefaults.h"
 
 using engine::UserDefaults;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "engine/text/TextLabel.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/ControlSlider.h"

@@ -4,20 +4,20 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/GameConstants.h"
-#include "app/GameKeys.h"
-#include "app/GameSharedService.h"
-#include "app/MiniGameSharedService.h"
-#include "app/MiniGameUtil.h"
-#include "app/ZRUtilities.h"
+#include "game/app/GameConstants.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/MiniGameSharedService.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Image.h"
 #include "engine/stage/Director.h"
 #include "engine/ui/MenuItem.h"
-#include "flow/MLV_StartScene.h"
-#include "flow/ZRKipzoSprite.h"
-#include "game/support/GameFixture.h"
-#include "main/GameApplication.h"
+#include "game/flow/MLV_StartScene.h"
+#include "game/flow/ZRKipzoSprite.h"
+#include "tests/game/support/GameFixture.h"
+#include "game/main/GameApplication.h"
 
 using namespace engine;
 

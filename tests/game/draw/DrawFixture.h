@@ -5,13 +5,13 @@
 #include <ostream>
 #include <vector>
 
-#include "draw/DrawPenCanvas.h"
-#include "draw/ResourcesLoader.h"
+#include "game/draw/DrawPenCanvas.h"
+#include "game/draw/ResourcesLoader.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/support/GameFixture.h"
+#include "tests/game/support/GameFixture.h"
 
 // A scene holding nothing but a full-screen canvas, registered with the touch dispatcher as
 // the studio registers it, so that strokes are drawn by touches as a child would draw them.

@@ -2,7 +2,7 @@
 #include <functional>
 #include <set>
 
-#include "DrawFixture.h"
+#include "tests/game/draw/DrawFixture.h"
 
 using engine::Color3B;
 using engine::Vec2;

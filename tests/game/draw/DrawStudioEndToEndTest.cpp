@@ -1,6 +1,6 @@
 #include <string>
 
-#include "StudioFixture.h"
+#include "tests/game/draw/StudioFixture.h"
 
 using engine::Color3B;
 using engine::Vec2;

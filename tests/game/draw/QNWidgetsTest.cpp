@@ -1,9 +1,9 @@
 #include <vector>
 
-#include "StudioFixture.h"
-#include "draw/QNDropDownPopLayer.h"
-#include "draw/QNPlusControlButton.h"
-#include "draw/QNSticker.h"
+#include "tests/game/draw/StudioFixture.h"
+#include "game/draw/QNDropDownPopLayer.h"
+#include "game/draw/QNPlusControlButton.h"
+#include "game/draw/QNSticker.h"
 #include "engine/render/Texture.h"
 
 using engine::Vec2;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "draw/ResourcesLoader.h"
+#include "game/draw/ResourcesLoader.h"
 
 using engine::Color3B;
 using QuilloDraw::QNSingleton;

@@ -3,12 +3,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/GameKeys.h"
+#include "game/app/GameKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
-#include "flow/MLV_SelectLevelScene.h"
-#include "game/support/ChildHand.h"
+#include "game/flow/MLV_SelectLevelScene.h"
+#include "tests/game/support/ChildHand.h"
 
 // The game on the pack, with helpers to open the flow's screens and read where the road is.
 class FlowTest : public ChildHandTest {

@@ -1,11 +1,11 @@
 #include <filesystem>
 #include <string>
 
-#include "FlowFixture.h"
-#include "app/GameSharedService.h"
-#include "flow/MLV_DisplayScene.h"
-#include "flow/MLV_MiniGameTipLayer.h"
-#include "flow/MLV_SelectLevelTipLayer.h"
+#include "tests/game/flow/FlowFixture.h"
+#include "game/app/GameSharedService.h"
+#include "game/flow/MLV_DisplayScene.h"
+#include "game/flow/MLV_MiniGameTipLayer.h"
+#include "game/flow/MLV_SelectLevelTipLayer.h"
 
 using engine::Vec2;
 

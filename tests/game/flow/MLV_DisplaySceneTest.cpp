@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <string>
 
-#include "FlowFixture.h"
-#include "app/GameSharedService.h"
-#include "app/HostServices.h"
+#include "tests/game/flow/FlowFixture.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/HostServices.h"
 #include "engine/actions/Move.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "flow/MLV_DisplayScene.h"
+#include "game/flow/MLV_DisplayScene.h"
 
 using engine::Vec2;
 

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "FlowFixture.h"
-#include "app/MiniGameSharedService.h"
-#include "flow/MLV_MiniGameTipLayer.h"
+#include "tests/game/flow/FlowFixture.h"
+#include "game/app/MiniGameSharedService.h"
+#include "game/flow/MLV_MiniGameTipLayer.h"
 
 using engine::Vec2;
 

@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "FlowFixture.h"
-#include "app/GameSharedService.h"
+#include "tests/game/flow/FlowFixture.h"
+#include "game/app/GameSharedService.h"
 #include "engine/actions/Action.h"
-#include "flow/MLV_MiniGameTipLayer.h"
-#include "flow/MLV_SelectLevelTipLayer.h"
+#include "game/flow/MLV_MiniGameTipLayer.h"
+#include "game/flow/MLV_SelectLevelTipLayer.h"
 
 using engine::Vec2;
 

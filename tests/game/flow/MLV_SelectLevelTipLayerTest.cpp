@@ -1,9 +1,9 @@
 #include <string>
 
-#include "FlowFixture.h"
+#include "tests/game/flow/FlowFixture.h"
 #include "engine/render/TextureCache.h"
-#include "flow/MLV_DisplayScene.h"
-#include "flow/MLV_SelectLevelTipLayer.h"
+#include "game/flow/MLV_DisplayScene.h"
+#include "game/flow/MLV_SelectLevelTipLayer.h"
 
 using engine::Vec2;
 

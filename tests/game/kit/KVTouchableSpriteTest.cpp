@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "KitFixture.h"
+#include "tests/game/kit/KitFixture.h"
 #include "engine/input/TouchDispatcher.h"
-#include "kit/KVTouchableSprite.h"
+#include "game/kit/KVTouchableSprite.h"
 
 using engine::Rect;
 using engine::Vec2;

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/GameConstants.h"
-#include "app/ZRUtilities.h"
+#include "game/app/GameConstants.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/core/Log.h"
 #include "engine/harness/Harness.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
-#include "kit/KVTouchableSprite.h"
+#include "game/kit/KVTouchableSprite.h"
 
 // Pictures the kit tests load by name, written once into a folder of their own that goes
 // away when the test program ends.

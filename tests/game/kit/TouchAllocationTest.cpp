@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "KitFixture.h"
+#include "tests/game/kit/KitFixture.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/stage/Director.h"
-#include "kit/KVTouchableSprite.h"
+#include "game/kit/KVTouchableSprite.h"
 
 namespace {
 std::atomic<bool> counting{false};

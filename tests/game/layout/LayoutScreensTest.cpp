@@ -5,23 +5,23 @@
 #include <sstream>
 #include <string>
 
-#include "app/GameConstants.h"
-#include "app/MiniGamePropInfo.h"
-#include "app/MiniGameSharedService.h"
-#include "app/ZRUtilities.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGamePropInfo.h"
+#include "game/app/MiniGameSharedService.h"
+#include "game/app/ZRUtilities.h"
 #include "engine/harness/LayoutAllowList.h"
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
-#include "flow/MLV_SelectLevelScene.h"
-#include "flow/MLV_StartScene.h"
-#include "game/support/GameFixture.h"
-#include "levels/MLV_StoolCleanScene.h"
-#include "levels/TPX_SpaScene.h"
-#include "minigames/MiniGameGlobals.h"
-#include "minigames/MiniGameMainPage.h"
-#include "minigames/MiniGamePause.h"
-#include "minigames/MiniGameReminder.h"
-#include "minigames/whackboo/MiniGameWhackBooLayer.h"
+#include "game/flow/MLV_SelectLevelScene.h"
+#include "game/flow/MLV_StartScene.h"
+#include "tests/game/support/GameFixture.h"
+#include "game/levels/MLV_StoolCleanScene.h"
+#include "game/levels/TPX_SpaScene.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameMainPage.h"
+#include "game/minigames/MiniGamePause.h"
+#include "game/minigames/MiniGameReminder.h"
+#include "game/minigames/whackboo/MiniGameWhackBooLayer.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/harness/LayoutAllowList.h"
 #include "engine/harness/ScriptPlayer.h"
 #include "engine/stage/Director.h"
-#include "flow/MLV_StartScene.h"
-#include "game/support/GameFixture.h"
+#include "game/flow/MLV_StartScene.h"
+#include "tests/game/support/GameFixture.h"
 
 namespace {
 

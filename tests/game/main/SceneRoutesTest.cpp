@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/MiniGamePropInfo.h"
-#include "app/MiniGameSharedService.h"
-#include "app/SceneRoutes.h"
+#include "game/app/MiniGamePropInfo.h"
+#include "game/app/MiniGameSharedService.h"
+#include "game/app/SceneRoutes.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
-#include "game/support/GameFixture.h"
+#include "tests/game/support/GameFixture.h"
 
 namespace fs = std::filesystem;
 

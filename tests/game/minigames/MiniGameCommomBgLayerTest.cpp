@@ -1,10 +1,10 @@
 #include <cstdlib>
 #include <set>
 
-#include "MiniGameFixture.h"
-#include "app/GameKeys.h"
+#include "tests/game/minigames/MiniGameFixture.h"
+#include "game/app/GameKeys.h"
 #include "engine/fx/ParticleSystem.h"
-#include "minigames/MiniGameImageLabelSprite.h"
+#include "game/minigames/MiniGameImageLabelSprite.h"
 
 namespace {
 

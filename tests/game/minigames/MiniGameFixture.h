@@ -2,20 +2,20 @@
 
 #include <string>
 
-#include "app/MiniGamePropInfo.h"
-#include "app/MiniGameSharedService.h"
+#include "game/app/MiniGamePropInfo.h"
+#include "game/app/MiniGameSharedService.h"
 #include "engine/stage/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "game/support/ChildHand.h"
-#include "minigames/MiniGameBaseLayer.h"
-#include "minigames/MiniGameBgLayer.h"
-#include "minigames/MiniGameCommomBgLayer.h"
-#include "minigames/MiniGameCountDownLayer.h"
-#include "minigames/MiniGameGameOver.h"
-#include "minigames/MiniGameGlobals.h"
-#include "minigames/MiniGameResult.h"
-#include "minigames/MiniGameScenes.h"
+#include "tests/game/support/ChildHand.h"
+#include "game/minigames/MiniGameBaseLayer.h"
+#include "game/minigames/MiniGameBgLayer.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameCountDownLayer.h"
+#include "game/minigames/MiniGameGameOver.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameResult.h"
+#include "game/minigames/MiniGameScenes.h"
 
 // A small game built the way every mini-game is: background, display, a game layer that waits
 // for the count-down, counts its time down and ends with the game-over panel and the result.

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "MiniGameFixture.h"
-#include "minigames/MiniGameMainPage.h"
-#include "minigames/MiniGameReminder.h"
-#include "minigames/MiniGameScrollView.h"
+#include "tests/game/minigames/MiniGameFixture.h"
+#include "game/minigames/MiniGameMainPage.h"
+#include "game/minigames/MiniGameReminder.h"
+#include "game/minigames/MiniGameScrollView.h"
 
 using engine::Vec2;
 

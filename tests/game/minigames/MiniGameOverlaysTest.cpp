@@ -1,11 +1,11 @@
 #include <string>
 
-#include "MiniGameFixture.h"
-#include "app/GameKeys.h"
-#include "minigames/MiniGameMainPage.h"
-#include "minigames/MiniGamePause.h"
-#include "minigames/MiniGameReminder.h"
-#include "minigames/MiniGameTapLayer.h"
+#include "tests/game/minigames/MiniGameFixture.h"
+#include "game/app/GameKeys.h"
+#include "game/minigames/MiniGameMainPage.h"
+#include "game/minigames/MiniGamePause.h"
+#include "game/minigames/MiniGameReminder.h"
+#include "game/minigames/MiniGameTapLayer.h"
 
 namespace {
 

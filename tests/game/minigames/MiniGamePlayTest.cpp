@@ -1,7 +1,7 @@
-#include "MiniGameFixture.h"
-#include "minigames/MiniGameMainPage.h"
-#include "minigames/MiniGameReminder.h"
-#include "minigames/MiniGameScrollView.h"
+#include "tests/game/minigames/MiniGameFixture.h"
+#include "game/minigames/MiniGameMainPage.h"
+#include "game/minigames/MiniGameReminder.h"
+#include "game/minigames/MiniGameScrollView.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "TestHttpServer.h"
+#include "tests/game/net/TestHttpServer.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Ref.h"

@@ -1,4 +1,4 @@
-#include "NetTestSupport.h"
+#include "tests/game/net/NetTestSupport.h"
 
 using namespace nettest;
 using ZRSupports::ZRCacheManager;

@@ -1,6 +1,6 @@
 #include <chrono>
 
-#include "NetTestSupport.h"
+#include "tests/game/net/NetTestSupport.h"
 #include "engine/core/RefPtr.h"
 #include "game/net/ZRUrlEncoding.h"
 

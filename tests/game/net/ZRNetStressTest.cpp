@@ -1,7 +1,7 @@
 #include <memory>
 #include <random>
 
-#include "NetTestSupport.h"
+#include "tests/game/net/NetTestSupport.h"
 #include "engine/core/RefPtr.h"
 
 using namespace nettest;

@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "NetTestSupport.h"
+#include "tests/game/net/NetTestSupport.h"
 #include "engine/harness/Harness.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"

@@ -10,14 +10,14 @@
 #include <sstream>
 #include <string>
 
-#include "app/SceneRoutes.h"
+#include "game/app/SceneRoutes.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
-#include "flow/MLV_SelectLevelScene.h"
-#include "flow/MLV_StartScene.h"
-#include "game/support/GameFixture.h"
+#include "game/flow/MLV_SelectLevelScene.h"
+#include "game/flow/MLV_StartScene.h"
+#include "tests/game/support/GameFixture.h"
 
 namespace fs = std::filesystem;
 

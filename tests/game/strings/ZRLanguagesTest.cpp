@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/ZRLanguages.h"
+#include "game/app/ZRLanguages.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Settings.h"
 #include "engine/stage/Application.h"

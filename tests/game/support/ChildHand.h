@@ -6,7 +6,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/stage/Director.h"
-#include "game/support/GameFixture.h"
+#include "tests/game/support/GameFixture.h"
 
 // The whole game with a child's hand on it: waiting, listening, finding a screen's parts and
 // dragging with one finger. Every point is found in the node tree, never a fixed screen point.

@@ -3,17 +3,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/MiniGamePropInfo.h"
-#include "app/MiniGameSharedService.h"
+#include "game/app/MiniGamePropInfo.h"
+#include "game/app/MiniGameSharedService.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
 #include "engine/ui/Menu.h"
-#include "game/support/GameFixture.h"
-#include "minigames/MiniGameBoxScene.h"
-#include "minigames/MiniGameGlobals.h"
-#include "minigames/MiniGameMainPage.h"
-#include "minigames/MiniGameResult.h"
-#include "minigames/MiniGameScrollView.h"
+#include "tests/game/support/GameFixture.h"
+#include "game/minigames/MiniGameBoxScene.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameMainPage.h"
+#include "game/minigames/MiniGameResult.h"
+#include "game/minigames/MiniGameScrollView.h"
 
 // The game on the pack with what a test of one mini-game needs to play it as a child does:
 // the hub (free or key-earning), its cell and instruction screen, the game-over panel, the

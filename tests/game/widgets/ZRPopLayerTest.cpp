@@ -12,8 +12,8 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
-#include "widgets/MiniGamePopLayer.h"
-#include "widgets/ZRPopLayer.h"
+#include "game/widgets/MiniGamePopLayer.h"
+#include "game/widgets/ZRPopLayer.h"
 
 using engine::Vec2;
 using MINIGAMEUI::MiniGamePopLayer;

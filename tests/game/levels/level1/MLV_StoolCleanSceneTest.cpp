@@ -5,13 +5,13 @@
 #include <fstream>
 #include <memory>
 
-#include "Level1Fixture.h"
-#include "app/GameKeys.h"
-#include "app/GameSharedService.h"
+#include "tests/game/levels/level1/Level1Fixture.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/ui/MenuItem.h"
-#include "flow/MLV_DisplayScene.h"
-#include "flow/MLV_SelectLevelTipLayer.h"
+#include "game/flow/MLV_DisplayScene.h"
+#include "game/flow/MLV_SelectLevelTipLayer.h"
 
 using engine::Vec2;
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Level2Fixture.h"
+#include "tests/game/levels/level2/Level2Fixture.h"
 #include "engine/actions/Actions.h"
 #include "engine/render/TextureCache.h"
 

@@ -1,8 +1,8 @@
-#include "Level3Fixture.h"
-#include "app/GameSharedService.h"
+#include "tests/game/levels/level3/Level3Fixture.h"
+#include "game/app/GameSharedService.h"
 #include "engine/ui/MenuItem.h"
-#include "flow/MLV_DisplayScene.h"
-#include "flow/MLV_SelectLevelTipLayer.h"
+#include "game/flow/MLV_DisplayScene.h"
+#include "game/flow/MLV_SelectLevelTipLayer.h"
 
 using namespace engine;
 

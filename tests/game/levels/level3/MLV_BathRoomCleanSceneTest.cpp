@@ -1,5 +1,5 @@
-#include "Level3Fixture.h"
-#include "app/GameSharedService.h"
+#include "tests/game/levels/level3/Level3Fixture.h"
+#include "game/app/GameSharedService.h"
 
 using namespace engine;
 

@@ -1,6 +1,6 @@
-#include "Level3Fixture.h"
-#include "app/GameSharedService.h"
-#include "flow/MLV_DisplayScene.h"
+#include "tests/game/levels/level3/Level3Fixture.h"
+#include "game/app/GameSharedService.h"
+#include "game/flow/MLV_DisplayScene.h"
 
 using namespace engine;
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "Level4Fixture.h"
+#include "tests/game/levels/level4/Level4Fixture.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/MenuItem.h"

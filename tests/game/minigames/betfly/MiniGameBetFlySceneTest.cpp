@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "BetFlyFixture.h"
+#include "tests/game/minigames/betfly/BetFlyFixture.h"
 #include "engine/core/RefPtr.h"
-#include "minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
 
 using engine::Vec2;
 

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "app/GameKeys.h"
-#include "app/MiniGamePropInfo.h"
-#include "app/MiniGameSharedService.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGamePropInfo.h"
+#include "game/app/MiniGameSharedService.h"
 #include "engine/stage/Director.h"
 #include "engine/ui/Menu.h"
-#include "game/support/GameFixture.h"
-#include "minigames/MiniGameBoxScene.h"
-#include "minigames/MiniGameCommomBgLayer.h"
-#include "minigames/MiniGameGlobals.h"
-#include "minigames/MiniGameResult.h"
-#include "minigames/birdfly/Bird.h"
-#include "minigames/birdfly/BirdFlyElement.h"
-#include "minigames/birdfly/BirdFlyGameLayer.h"
-#include "minigames/birdfly/BirdFollow.h"
-#include "minigames/birdfly/MiniGameBirdFlyScene.h"
+#include "tests/game/support/GameFixture.h"
+#include "game/minigames/MiniGameBoxScene.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameResult.h"
+#include "game/minigames/birdfly/Bird.h"
+#include "game/minigames/birdfly/BirdFlyElement.h"
+#include "game/minigames/birdfly/BirdFlyGameLayer.h"
+#include "game/minigames/birdfly/BirdFollow.h"
+#include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
 
 // A pilot as a child would fly: each frame it reads the bird and the things ahead from the node
 // tree, picks a height (a heart or white balloon it can reach, away from black balloons and

@@ -1,6 +1,6 @@
-#include "BirdFlyFixture.h"
-#include "minigames/MiniGameMainPage.h"
-#include "minigames/MiniGameScrollView.h"
+#include "tests/game/minigames/birdfly/BirdFlyFixture.h"
+#include "game/minigames/MiniGameMainPage.h"
+#include "game/minigames/MiniGameScrollView.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <set>
 
-#include "BirdFlyFixture.h"
+#include "tests/game/minigames/birdfly/BirdFlyFixture.h"
 #include "engine/harness/Harness.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "BreakOutFixture.h"
-#include "app/GameKeys.h"
+#include "tests/game/minigames/breakout/BreakOutFixture.h"
+#include "game/app/GameKeys.h"
 
 namespace {
 

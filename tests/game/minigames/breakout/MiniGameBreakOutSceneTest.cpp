@@ -1,9 +1,9 @@
 #include <set>
 
-#include "BreakOutFixture.h"
-#include "app/GameKeys.h"
+#include "tests/game/minigames/breakout/BreakOutFixture.h"
+#include "game/app/GameKeys.h"
 #include "engine/core/RefPtr.h"
-#include "minigames/breakout/BreakOutLayouts.h"
+#include "game/minigames/breakout/BreakOutLayouts.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "FindDiffFixture.h"
-#include "minigames/MiniGameScrollView.h"
+#include "tests/game/minigames/finddiff/FindDiffFixture.h"
+#include "game/minigames/MiniGameScrollView.h"
 
 namespace {
 

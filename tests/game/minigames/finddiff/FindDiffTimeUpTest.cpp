@@ -1,5 +1,5 @@
-#include "FindDiffFixture.h"
-#include "minigames/MiniGameCommomBgLayer.h"
+#include "tests/game/minigames/finddiff/FindDiffFixture.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <set>
 
-#include "FishingFixture.h"
-#include "app/GameKeys.h"
+#include "tests/game/minigames/fishing/FishingFixture.h"
+#include "game/app/GameKeys.h"
 #include "engine/core/RefPtr.h"
 
 namespace {

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "app/GameKeys.h"
-#include "app/MiniGamePropInfo.h"
-#include "app/MiniGameSharedService.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGamePropInfo.h"
+#include "game/app/MiniGameSharedService.h"
 #include "engine/stage/Director.h"
 #include "engine/ui/Menu.h"
-#include "game/support/GameFixture.h"
-#include "minigames/MiniGameBoxScene.h"
-#include "minigames/MiniGameCommomBgLayer.h"
-#include "minigames/MiniGameGlobals.h"
-#include "minigames/MiniGameResult.h"
-#include "minigames/MiniGameScrollView.h"
-#include "minigames/getthing/MiniGameGetThingScene.h"
-#include "minigames/getthing/ThingTag.h"
+#include "tests/game/support/GameFixture.h"
+#include "game/minigames/MiniGameBoxScene.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameResult.h"
+#include "game/minigames/MiniGameScrollView.h"
+#include "game/minigames/getthing/MiniGameGetThingScene.h"
+#include "game/minigames/getthing/ThingTag.h"
 
 // The game on the pack, with helpers to open the catch game, get past its tap screen, steer
 // its box by tilting as a child would, and read the screens back.

@@ -1,5 +1,5 @@
-#include "GetThingFixture.h"
-#include "minigames/MiniGameMainPage.h"
+#include "tests/game/minigames/getthing/GetThingFixture.h"
+#include "game/minigames/MiniGameMainPage.h"
 
 namespace {
 

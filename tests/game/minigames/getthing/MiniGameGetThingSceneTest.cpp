@@ -1,4 +1,4 @@
-#include "GetThingFixture.h"
+#include "tests/game/minigames/getthing/GetThingFixture.h"
 
 using engine::Vec2;
 

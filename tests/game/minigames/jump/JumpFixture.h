@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "app/GameKeys.h"
-#include "app/MiniGamePropInfo.h"
-#include "app/MiniGameSharedService.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGamePropInfo.h"
+#include "game/app/MiniGameSharedService.h"
 #include "engine/stage/Director.h"
 #include "engine/ui/Menu.h"
-#include "game/support/GameFixture.h"
-#include "minigames/MiniGameBoxScene.h"
-#include "minigames/MiniGameCommomBgLayer.h"
-#include "minigames/MiniGameGlobals.h"
-#include "minigames/MiniGameResult.h"
-#include "minigames/MiniGameScrollView.h"
-#include "minigames/jump/BRFollow.h"
-#include "minigames/jump/GameElement.h"
-#include "minigames/jump/JumpGameLayer.h"
-#include "minigames/jump/Jumper.h"
-#include "minigames/jump/MiniGameJumpScene.h"
+#include "tests/game/support/GameFixture.h"
+#include "game/minigames/MiniGameBoxScene.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameResult.h"
+#include "game/minigames/MiniGameScrollView.h"
+#include "game/minigames/jump/BRFollow.h"
+#include "game/minigames/jump/GameElement.h"
+#include "game/minigames/jump/JumpGameLayer.h"
+#include "game/minigames/jump/Jumper.h"
+#include "game/minigames/jump/MiniGameJumpScene.h"
 
 // The game on the pack, with helpers to open the jump game, get past its tap screen, steer the
 // jumper by tilting as a child would, and read the screens back.

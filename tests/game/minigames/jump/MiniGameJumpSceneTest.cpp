@@ -1,8 +1,8 @@
 #include <set>
 
-#include "JumpFixture.h"
+#include "tests/game/minigames/jump/JumpFixture.h"
 #include "engine/core/RefPtr.h"
-#include "minigames/jump/JumpPattern.h"
+#include "game/minigames/jump/JumpPattern.h"
 
 using engine::Vec2;
 

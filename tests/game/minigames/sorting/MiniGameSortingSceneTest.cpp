@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "SortingFixture.h"
-#include "minigames/MiniGameCommomBgLayer.h"
+#include "tests/game/minigames/sorting/SortingFixture.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
 
 namespace {
 

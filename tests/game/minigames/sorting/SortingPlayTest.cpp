@@ -1,5 +1,5 @@
-#include "SortingFixture.h"
-#include "minigames/MiniGameScrollView.h"
+#include "tests/game/minigames/sorting/SortingFixture.h"
+#include "game/minigames/MiniGameScrollView.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <set>
 #include <vector>
 
-#include "WhackFixture.h"
+#include "tests/game/minigames/whackboo/WhackFixture.h"
 #include "engine/core/RefPtr.h"
-#include "minigames/MiniGameImageLabelSprite.h"
+#include "game/minigames/MiniGameImageLabelSprite.h"
 
 using engine::Vec2;
 

@@ -1,7 +1,7 @@
-#include "WhackFixture.h"
-#include "flow/MLV_SelectLevelScene.h"
-#include "flow/MLV_SelectLevelTipLayer.h"
-#include "minigames/MiniGameScrollView.h"
+#include "tests/game/minigames/whackboo/WhackFixture.h"
+#include "game/flow/MLV_SelectLevelScene.h"
+#include "game/flow/MLV_SelectLevelTipLayer.h"
+#include "game/minigames/MiniGameScrollView.h"
 
 namespace {
 

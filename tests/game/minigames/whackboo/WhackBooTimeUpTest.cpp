@@ -1,6 +1,6 @@
-#include "WhackFixture.h"
-#include "minigames/MiniGameCommomBgLayer.h"
-#include "minigames/MiniGameGameOver.h"
+#include "tests/game/minigames/whackboo/WhackFixture.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameGameOver.h"
 
 namespace {
 
