@@ -163,9 +163,9 @@ void BM_FrameCpuPerSprite(benchmark::State& state) {
     for (int i = 0; i < bench::kWarmUpFrames; ++i) cpuFrame(renderer, scene);
     for (auto _ : state) cpuFrame(renderer, scene);
     renderer.setSubmitEnabled(true);
-    state.counters["ns_per_sprite"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sprite"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK_CAPTURE(BM_Frame, fill, &bench::kFill)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -18,7 +18,7 @@ class Node;
 // elapsed time is within Scheduler::kTimeEpsilon of their duration, so at 1/60 s a 0.3 s
 // move reaches its end point exactly on its 18th step and 1.2 s takes 72 steps.
 class Action : public Ref {
-  public:
+public:
     static constexpr int kInvalidTag = -1;
     // The concrete class for the final composites and the plain intervals, which step every
     // frame: the manager and the composites call those directly instead of through the vtable.
@@ -47,7 +47,7 @@ class Action : public Ref {
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-  protected:
+protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
@@ -56,7 +56,7 @@ class Action : public Ref {
     unsigned runId_ = 0;
     Kind kind_ = Kind::Other;  // set only by final classes
 
-  private:
+private:
     friend class ActionManager;
     static constexpr uint32_t kNoSlot = UINT32_MAX;
     // Where the action manager keeps this action while it runs, so finding it costs no lookup.
@@ -65,7 +65,7 @@ class Action : public Ref {
 
 // An action with a duration (0 for instant actions).
 class FiniteTimeAction : public Action {
-  public:
+public:
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
     FiniteTimeAction* clone() const override = 0;
@@ -73,13 +73,13 @@ class FiniteTimeAction : public Action {
     // repeats to what comes next.
     virtual double overshoot() const { return 0; }
 
-  protected:
+protected:
     float duration_ = 0;
 };
 
 // An action that runs over its duration; update(t) gets the progress in [0, 1].
 class ActionInterval : public FiniteTimeAction {
-  public:
+public:
     bool initWithDuration(float d);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -90,7 +90,7 @@ class ActionInterval : public FiniteTimeAction {
     void stepExact(double dt) override;
     ActionInterval* clone() const override = 0;
 
-  protected:
+protected:
     double elapsed_ = 0;
     bool firstStep_ = true;
 
@@ -117,13 +117,13 @@ class ActionInterval : public FiniteTimeAction {
 // turns, fades, tints...). Its stepping is final, so the manager and the composites, which
 // step thousands of these a frame, call it directly and inline.
 class PlainInterval : public ActionInterval {
-  public:
+public:
     void stepExact(double dt) final { stepInterval(dt); }
     bool isDone() const final { return intervalDone(); }
     double overshoot() const final { return ActionInterval::overshoot(); }
     PlainInterval* clone() const override = 0;
 
-  protected:
+protected:
     PlainInterval() { kind_ = Kind::PlainInterval; }
 };
 
@@ -144,7 +144,7 @@ inline bool actionDone(const FiniteTimeAction* a) {
 // An action with no duration: runs update(1) on its first step and is done. It takes no
 // time, so the whole step is left over for what follows it.
 class ActionInstant : public FiniteTimeAction {
-  public:
+public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void stepExact(double dt) override;
@@ -152,7 +152,7 @@ class ActionInstant : public FiniteTimeAction {
     double overshoot() const override { return remainder_; }
     ActionInstant* clone() const override = 0;
 
-  protected:
+protected:
     bool done_ = false;
     double remainder_ = 0;
 };

@@ -8,7 +8,7 @@ namespace engine {
 // and shown for its second. The visibility the target had at the start comes back at the end,
 // and also when the blink is stopped early.
 class Blink : public PlainInterval {
-  public:
+public:
     static Blink* create(float duration, unsigned times);
     bool init(float duration, unsigned times);
     Blink* clone() const override;
@@ -16,7 +16,7 @@ class Blink : public PlainInterval {
     void stop() override;
     void update(float t) override;
 
-  protected:
+protected:
     unsigned times_ = 1;
     bool originalVisible_ = true;
 };

@@ -10,27 +10,27 @@ namespace engine {
 // Calls a function once. The call may remove the target, clean it up or start new actions on
 // it; the running action stays alive through the call.
 class CallFunc : public ActionInstant {
-  public:
+public:
     using Fn = std::function<void()>;
     static CallFunc* create(Fn fn);
     bool init(Fn fn);
     CallFunc* clone() const override;
     void update(float t) override;
 
-  protected:
+protected:
     Fn fn_;
 };
 
 // Calls a function with the target node.
 class CallFuncN : public ActionInstant {
-  public:
+public:
     using Fn = std::function<void(Node*)>;
     static CallFuncN* create(Fn fn);
     bool init(Fn fn);
     CallFuncN* clone() const override;
     void update(float t) override;
 
-  protected:
+protected:
     Fn fn_;
 };
 
@@ -38,7 +38,7 @@ class CallFuncN : public ActionInstant {
 // it is, or a reference-counted object, retained for as long as the action lives (do not pass
 // an action that holds this one, or neither is ever freed).
 class CallFuncND : public ActionInstant {
-  public:
+public:
     using Fn = std::function<void(Node*, void*)>;
     using ObjectFn = std::function<void(Node*, Ref*)>;
     static CallFuncND* create(Fn fn, void* data);
@@ -50,7 +50,7 @@ class CallFuncND : public ActionInstant {
     void* getData() const { return data_; }
     Ref* getObject() const { return object_.get(); }
 
-  protected:
+protected:
     Fn fn_;
     ObjectFn objectFn_;
     void* data_ = nullptr;

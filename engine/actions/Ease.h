@@ -9,7 +9,7 @@ namespace engine {
 // duration; the curve maps [0, 1] onto [0, 1] and only goes forward, so sequences, spawns
 // and repeats can be wrapped too. Actions that never end cannot be wrapped.
 class EaseRate : public PlainInterval {
-  public:
+public:
     bool init(ActionInterval* action, float rate);
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -20,14 +20,14 @@ class EaseRate : public PlainInterval {
     ActionInterval* getInnerAction() const { return inner_.get(); }
     float getRate() const { return rate_; }
 
-  protected:
+protected:
     RefPtr<ActionInterval> inner_;
     float rate_ = 1;
 };
 
 // Starts slowly: t^rate.
 class EaseIn : public EaseRate {
-  public:
+public:
     static EaseIn* create(ActionInterval* action, float rate);
     EaseIn* clone() const override;
     float ease(float t) const override;
@@ -35,7 +35,7 @@ class EaseIn : public EaseRate {
 
 // Ends slowly: t^(1/rate).
 class EaseOut : public EaseRate {
-  public:
+public:
     static EaseOut* create(ActionInterval* action, float rate);
     EaseOut* clone() const override;
     float ease(float t) const override;
@@ -43,7 +43,7 @@ class EaseOut : public EaseRate {
 
 // Starts and ends slowly: ½(2t)^rate below one half, 1 − ½(2(1 − t))^rate from there.
 class EaseInOut : public EaseRate {
-  public:
+public:
     static EaseInOut* create(ActionInterval* action, float rate);
     EaseInOut* clone() const override;
     float ease(float t) const override;

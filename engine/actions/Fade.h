@@ -9,21 +9,21 @@ namespace engine {
 // Fades the target's opacity to a value; works on any node (plain nodes pass their opacity
 // on to their children when drawn).
 class FadeTo : public PlainInterval {
-  public:
+public:
     static FadeTo* create(float duration, uint8_t opacity);
     bool init(float duration, uint8_t opacity);
     FadeTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  protected:
+protected:
     uint8_t start_ = 255;
     uint8_t end_ = 255;
 };
 
 // Fades to fully opaque.
 class FadeIn : public FadeTo {
-  public:
+public:
     static FadeIn* create(float duration);
     bool init(float duration) { return FadeTo::init(duration, 255); }
     FadeIn* clone() const override;
@@ -31,7 +31,7 @@ class FadeIn : public FadeTo {
 
 // Fades to fully transparent.
 class FadeOut : public FadeTo {
-  public:
+public:
     static FadeOut* create(float duration);
     bool init(float duration) { return FadeTo::init(duration, 0); }
     FadeOut* clone() const override;

@@ -20,7 +20,7 @@ namespace engine {
 // step(), using the followed node and the boundaries; step() can be called directly right
 // after runAction().
 class Follow : public Action {
-  public:
+public:
     // A zero rectangle means no boundaries.
     static Follow* create(Node* followed, const Rect& worldRect = Rect());
     // Calls initWithTarget, so a subclass's own version takes part in createAutoreleased.
@@ -39,7 +39,7 @@ class Follow : public Action {
     float getBottomBoundary() const { return bottomBoundary_; }
     float getTopBoundary() const { return topBoundary_; }
 
-  protected:
+protected:
     RefPtr<Node> followedNode_;
     Rect worldRect_;
     Size fullScreenSize_;  // the window, in design points, when the action was made

@@ -8,14 +8,14 @@ namespace engine {
 // Jumps the target by an offset: `jumps` parabolic hops of the given height (negative: dips)
 // laid over a straight move, ending exactly at start + offset.
 class JumpBy : public PlainInterval {
-  public:
+public:
     static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
     bool init(float duration, const Vec2& delta, float height, int jumps);
     JumpBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  protected:
+protected:
     Vec2 start_;
     Vec2 delta_;
     float height_ = 0;
@@ -26,14 +26,14 @@ class JumpBy : public PlainInterval {
 
 // Jumps the target to a point; at the end it stands exactly on that point.
 class JumpTo : public JumpBy {
-  public:
+public:
     static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
     bool init(float duration, const Vec2& position, float height, int jumps);
     JumpTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  protected:
+protected:
     Vec2 end_;
 };
 

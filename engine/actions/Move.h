@@ -7,28 +7,28 @@ namespace engine {
 
 // Moves the target by an offset from where it stood when the move started.
 class MoveBy : public PlainInterval {
-  public:
+public:
     static MoveBy* create(float duration, const Vec2& delta);
     bool init(float duration, const Vec2& delta);
     MoveBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  protected:
+protected:
     Vec2 delta_;
     Vec2 start_;
 };
 
 // Moves the target to a point; at the end it stands exactly on that point.
 class MoveTo : public PlainInterval {
-  public:
+public:
     static MoveTo* create(float duration, const Vec2& position);
     bool init(float duration, const Vec2& position);
     MoveTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  protected:
+protected:
     Vec2 end_;
     Vec2 start_;
 };

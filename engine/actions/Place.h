@@ -7,13 +7,13 @@ namespace engine {
 
 // Puts the target at a point.
 class Place : public ActionInstant {
-  public:
+public:
     static Place* create(const Vec2& position);
     bool init(const Vec2& position);
     Place* clone() const override { return create(position_); }
     void update(float t) override;
 
-  protected:
+protected:
     Vec2 position_;
 };
 

@@ -9,7 +9,7 @@ namespace engine {
 // ends. The time left over when one run ends goes to the next, so n runs of d seconds take
 // n·d seconds to the tick. Zero times does nothing and is done on its first step.
 class Repeat : public ActionInterval {
-  public:
+public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
     Repeat* clone() const override;
@@ -26,7 +26,7 @@ class Repeat : public ActionInterval {
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
     unsigned getTimes() const { return times_; }
 
-  private:
+private:
     RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1;
     unsigned count_ = 0;
@@ -41,7 +41,7 @@ class Repeat : public ActionInterval {
 // Runs an action again and again, restarting it each time it ends; never done. An action that
 // takes no time runs once a tick.
 class RepeatForever final : public ActionInterval {
-  public:
+public:
     RepeatForever() { kind_ = Kind::RepeatForever; }
     static RepeatForever* create(FiniteTimeAction* action);
     bool init(FiniteTimeAction* action);
@@ -56,7 +56,7 @@ class RepeatForever final : public ActionInterval {
 
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
-  private:
+private:
     RefPtr<FiniteTimeAction> inner_;
     bool innerRunning_ = false;
 };

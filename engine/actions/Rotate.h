@@ -7,7 +7,7 @@ namespace engine {
 // Turns the target to an angle (degrees, clockwise) the shortest way round: the turn is at
 // most 180 degrees either way. At the end the rotation reads exactly the angle asked for.
 class RotateTo : public PlainInterval {
-  public:
+public:
     static RotateTo* create(float duration, float angle);
     bool init(float duration, float angle);
     RotateTo* clone() const override;
@@ -16,7 +16,7 @@ class RotateTo : public PlainInterval {
     // The signed turn in (-360, 360) folded into [-180, 180] that takes `from` to `to`.
     static float shortestTurn(float from, float to);
 
-  protected:
+protected:
     float end_ = 0;
     float start_ = 0;
     float turn_ = 0;
@@ -24,14 +24,14 @@ class RotateTo : public PlainInterval {
 
 // Turns the target by an angle (degrees, clockwise) from its rotation at the start.
 class RotateBy : public PlainInterval {
-  public:
+public:
     static RotateBy* create(float duration, float angle);
     bool init(float duration, float angle);
     RotateBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  protected:
+protected:
     float angle_ = 0;
     float start_ = 0;
 };

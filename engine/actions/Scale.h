@@ -6,7 +6,7 @@ namespace engine {
 
 // Scales the target to the given factors; at the end it has exactly those factors.
 class ScaleTo : public PlainInterval {
-  public:
+public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     bool init(float duration, float scaleX, float scaleY);
@@ -14,7 +14,7 @@ class ScaleTo : public PlainInterval {
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  protected:
+protected:
     float startX_ = 1, startY_ = 1;
     float endX_ = 1, endY_ = 1;
     void apply(float sx, float sy);
@@ -22,14 +22,14 @@ class ScaleTo : public PlainInterval {
 
 // Multiplies the target's scale at the start by the given factors.
 class ScaleBy : public ScaleTo {
-  public:
+public:
     static ScaleBy* create(float duration, float factor);
     static ScaleBy* create(float duration, float factorX, float factorY);
     bool init(float duration, float factorX, float factorY);
     ScaleBy* clone() const override;
     void startWithTarget(Node* target) override;
 
-  protected:
+protected:
     float factorX_ = 1, factorY_ = 1;
 };
 

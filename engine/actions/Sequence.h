@@ -14,7 +14,7 @@ namespace engine {
 // seq(move 0.3, call) calls on tick 18, seq(call, move 0.3) calls on tick 1 and its move
 // still ends on tick 18. A member that never ends (repeat forever) makes the sequence endless.
 class Sequence final : public ActionInterval {
-  public:
+public:
     Sequence() { kind_ = Kind::Sequence; }
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
@@ -44,7 +44,7 @@ class Sequence final : public ActionInterval {
         return current_ < count_ ? member(current_) : nullptr;
     }
 
-  private:
+private:
     // Most sequences have two members: those sit in the sequence itself, so stepping one
     // reads no separate array; longer sequences keep the rest beside it.
     static constexpr size_t kInline = 2;

@@ -6,7 +6,7 @@ namespace engine {
 
 // Makes the target visible.
 class Show : public ActionInstant {
-  public:
+public:
     static Show* create();
     bool init() { return true; }
     Show* clone() const override { return create(); }
@@ -15,7 +15,7 @@ class Show : public ActionInstant {
 
 // Makes the target invisible.
 class Hide : public ActionInstant {
-  public:
+public:
     static Hide* create();
     bool init() { return true; }
     Hide* clone() const override { return create(); }
@@ -24,7 +24,7 @@ class Hide : public ActionInstant {
 
 // Flips the target's visibility.
 class ToggleVisibility : public ActionInstant {
-  public:
+public:
     static ToggleVisibility* create();
     bool init() { return true; }
     ToggleVisibility* clone() const override { return create(); }

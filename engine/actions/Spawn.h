@@ -12,7 +12,7 @@ namespace engine {
 // never end (a repeat forever) are stepped until the finite members have ended and are then
 // stopped, and the spawn is done in that tick. A spawn of endless members only never ends.
 class Spawn : public ActionInterval {
-  public:
+public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
@@ -32,7 +32,7 @@ class Spawn : public ActionInterval {
         return index < members_.size() ? members_[index].action.get() : nullptr;
     }
 
-  private:
+private:
     struct Member {
         RefPtr<FiniteTimeAction> action;
         bool endless = false;

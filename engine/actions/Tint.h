@@ -7,14 +7,14 @@ namespace engine {
 
 // Changes the target's colour to the given one.
 class TintTo : public PlainInterval {
-  public:
+public:
     static TintTo* create(float duration, const Color3B& color);
     bool init(float duration, const Color3B& color);
     TintTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-  protected:
+protected:
     Color3B start_;
     Color3B end_;
 };

@@ -14,7 +14,7 @@ struct SoundFile {
 // One implementation per output: the SDL2_mixer mixer, the recording backend of tests. Every
 // call comes from the main thread. Volumes are 0..1 and already clamped by the audio engine.
 class AudioBackend {
-  public:
+public:
     virtual ~AudioBackend() = default;
 
     // Starts the output. False when it could not start; the backend then stays silent (every

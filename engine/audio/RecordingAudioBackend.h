@@ -15,7 +15,7 @@ namespace engine {
 // game named them. A one-shot effect has no length here: it counts as playing until it is
 // stopped, unloaded, or ended with finishEffect / finishOneShots.
 class RecordingAudioBackend : public AudioBackend {
-  public:
+public:
     struct Call {
         std::string op;  // the backend call: "playEffect", "stopMusic", "setMusicVolume", ...
         std::string file;
@@ -87,7 +87,7 @@ class RecordingAudioBackend : public AudioBackend {
     // The next n effect plays start nothing and give 0, as a mixer out of channels would.
     void failNextPlays(int n) { refusePlays_ = n; }
 
-  private:
+private:
     struct Effect {
         std::string file;
         bool loop = false;

@@ -19,7 +19,7 @@ namespace engine {
 // SDL2_mixer has one output per process: a second backend opened while one is open stays
 // silent. When the device cannot open, the backend logs once and is silent: plays give 0.
 class SdlMixerAudioBackend : public AudioBackend {
-  public:
+public:
     struct Options {
         int frequency = 44100;
         int outputChannels = 2;
@@ -66,7 +66,7 @@ class SdlMixerAudioBackend : public AudioBackend {
     // Decoded length of a cached effect in seconds; 0 when it is not loaded.
     double effectSeconds(const std::string& path) const;
 
-  private:
+private:
     Mix_Chunk* chunkFor(const SoundFile& sound);
     Mix_Music* musicFor(const SoundFile& sound);
     int freeChannel();

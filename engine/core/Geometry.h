@@ -37,7 +37,9 @@ struct Size {
     float width = 0, height = 0;
     constexpr Size() = default;
     constexpr Size(float w, float h) : width(w), height(h) {}
-    constexpr bool operator==(const Size& o) const { return width == o.width && height == o.height; }
+    constexpr bool operator==(const Size& o) const {
+        return width == o.width && height == o.height;
+    }
     constexpr bool operator!=(const Size& o) const { return !(*this == o); }
     constexpr Size operator*(float s) const { return {width * s, height * s}; }
 };
@@ -75,9 +77,9 @@ struct Affine {
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // This transform applied after `first`.
     constexpr Affine after(const Affine& first) const {
-        return {a * first.a + c * first.b,          b * first.a + d * first.b,
-                a * first.c + c * first.d,          b * first.c + d * first.d,
-                a * first.tx + c * first.ty + tx,   b * first.tx + d * first.ty + ty};
+        return {a * first.a + c * first.b,        b * first.a + d * first.b,
+                a * first.c + c * first.d,        b * first.c + d * first.d,
+                a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
     }
     Affine inverse() const {
         float det = a * d - b * c;
@@ -89,8 +91,8 @@ struct Affine {
             return {0, 0, 0, 0, kFarAway, kFarAway};
         }
         float inv = 1.0f / det;
-        return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv,
-                (b * tx - a * ty) * inv};
+        return {
+            d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
     }
     Rect applyRect(const Rect& r) const {
         Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),
@@ -107,8 +109,12 @@ struct Affine {
 };
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float degreesToRadians(float deg) { return deg * kPi / 180.0f; }
-constexpr float radiansToDegrees(float rad) { return rad * 180.0f / kPi; }
+constexpr float degreesToRadians(float deg) {
+    return deg * kPi / 180.0f;
+}
+constexpr float radiansToDegrees(float rad) {
+    return rad * 180.0f / kPi;
+}
 
 template <typename T>
 constexpr T clampValue(T v, T lo, T hi) {

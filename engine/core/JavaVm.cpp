@@ -7,7 +7,11 @@ namespace {
 std::atomic<void*> g_vm{nullptr};
 }
 
-void setJavaVM(void* vm) { g_vm.store(vm); }
-void* javaVM() { return g_vm.load(); }
+void setJavaVM(void* vm) {
+    g_vm.store(vm);
+}
+void* javaVM() {
+    return g_vm.load();
+}
 
 }  // namespace engine

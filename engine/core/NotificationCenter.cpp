@@ -45,9 +45,9 @@ size_t NotificationCenter::observerCount(const std::string& name) const {
 
 void NotificationCenter::compact() {
     if (posting_ > 0) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const Entry& e) { return e.removed; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
+        entries_.end());
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@ struct Acceleration {
 };
 
 class AccelerometerDelegate {
-  public:
+public:
     virtual ~AccelerometerDelegate() = default;
     virtual void didAccelerate(const Acceleration& a) = 0;
 };
@@ -19,7 +19,7 @@ class AccelerometerDelegate {
 // Hands each reading to every registered delegate. The host reads interval() to pace its
 // readings. Delegates are not owned. Main thread only.
 class Accelerometer {
-  public:
+public:
     static Accelerometer& instance();
 
     // A null delegate is logged and ignored; a delegate is registered at most once.
@@ -37,7 +37,7 @@ class Accelerometer {
     // A delegate added during a reading gets the next one; one removed is not called again.
     void dispatch(const Acceleration& a);
 
-  private:
+private:
     Accelerometer() = default;
     std::vector<AccelerometerDelegate*> delegates_;
     double interval_ = 1.0 / 60.0;

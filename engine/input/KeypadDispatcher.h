@@ -6,7 +6,7 @@
 namespace engine {
 
 class KeypadDelegate {
-  public:
+public:
     virtual ~KeypadDelegate() = default;
     virtual void keyBackClicked() {}
     virtual void keyMenuClicked() {}
@@ -15,7 +15,7 @@ class KeypadDelegate {
 // Delivers the back and menu keys to the most recently registered delegate only, so two
 // key-pad layers on screen never both react. Delegates are not owned. Main thread only.
 class KeypadDispatcher {
-  public:
+public:
     static KeypadDispatcher& instance();
 
     // A null delegate is logged and ignored; adding one already registered makes it the
@@ -30,7 +30,7 @@ class KeypadDispatcher {
     bool dispatchBack();
     bool dispatchMenu();
 
-  private:
+private:
     KeypadDispatcher() = default;
     std::vector<KeypadDelegate*> delegates_;
 };

@@ -12,7 +12,7 @@ namespace engine {
 // One finger on the screen, from its begin to its end. The dispatcher keeps it up to date and
 // hands the same object to every phase, so a handler may compare touches by pointer.
 class Touch : public Ref {
-  public:
+public:
     // An autoreleased touch at its start; `location` is the view point already in design points.
     static Touch* create(int id, Vec2 view, Vec2 location);
 
@@ -29,7 +29,7 @@ class Touch : public Ref {
     // Moves the touch: the current location becomes the previous one.
     void moveTo(Vec2 view, Vec2 location);
 
-  private:
+private:
     friend class TouchDispatcher;
     Touch(int id, Vec2 view, Vec2 location);
 
@@ -41,9 +41,9 @@ class Touch : public Ref {
 // The touches of one event, ordered by touch id. Holds a reference to each touch, so a
 // handler may keep a copy beyond the event.
 class TouchSet {
-  public:
+public:
     class Iterator {
-      public:
+    public:
         using Base = std::vector<RefPtr<Touch>>::const_iterator;
         explicit Iterator(Base it) : it_(it) {}
         Touch* operator*() const { return it_->get(); }
@@ -54,7 +54,7 @@ class TouchSet {
         bool operator==(const Iterator& o) const { return it_ == o.it_; }
         bool operator!=(const Iterator& o) const { return it_ != o.it_; }
 
-      private:
+    private:
         Base it_;
     };
 
@@ -73,7 +73,7 @@ class TouchSet {
     Iterator begin() const { return Iterator(touches_.begin()); }
     Iterator end() const { return Iterator(touches_.end()); }
 
-  private:
+private:
     std::vector<RefPtr<Touch>> touches_;
 };
 
@@ -81,11 +81,11 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 // Passed with every touch call; tells which phase is being dispatched.
 class Event {
-  public:
+public:
     explicit Event(TouchPhase phase) : phase_(phase) {}
     TouchPhase phase() const { return phase_; }
 
-  private:
+private:
     TouchPhase phase_;
 };
 

@@ -7,7 +7,7 @@ namespace engine {
 // Gets one touch at a time. Returning true from touchBegan claims the touch: only claimers
 // hear its later phases.
 class TargetedTouchDelegate {
-  public:
+public:
     virtual ~TargetedTouchDelegate() = default;
     virtual bool touchBegan(Touch* touch, Event* event) = 0;
     virtual void touchMoved(Touch* touch, Event* event) {}
@@ -17,7 +17,7 @@ class TargetedTouchDelegate {
 
 // Gets the touches of an event that no swallowing targeted handler took, as one set.
 class StandardTouchDelegate {
-  public:
+public:
     virtual ~StandardTouchDelegate() = default;
     virtual void touchesBegan(TouchSet& touches, Event* event) {}
     virtual void touchesMoved(TouchSet& touches, Event* event) {}

@@ -24,7 +24,7 @@ namespace engine {
 // Once its buffers have grown to the largest event seen, dispatching allocates nothing: the
 // touches, the claimed ids and the sets handed to handlers are kept and reused.
 class TouchDispatcher {
-  public:
+public:
     struct Point {
         int id;
         Vec2 view;
@@ -65,7 +65,7 @@ class TouchDispatcher {
     // Forgets every handler and touch without calling anyone; dispatch on, identity conversion.
     void reset();
 
-  private:
+private:
     struct Entry {
         TargetedTouchDelegate* targeted = nullptr;
         StandardTouchDelegate* standard = nullptr;

@@ -15,7 +15,7 @@ class Image;
 // the texture's point (x, y) from its lower-left corner. The texture's rows are bottom-up, so
 // a sprite showing it flips v. Its pixels survive a lost context when saved beforehand.
 class RenderTarget : public Ref {
-  public:
+public:
     // pixelW x pixelH pixels showing designW x designH design points, cleared transparent.
     static RenderTarget* create(int pixelW, int pixelH, float designW, float designH);
     ~RenderTarget() override;
@@ -43,7 +43,7 @@ class RenderTarget : public Ref {
 
     bool init(int pixelW, int pixelH, float designW, float designH);
 
-  private:
+private:
     bool makeFramebuffer();
 
     RefPtr<Texture> texture_;

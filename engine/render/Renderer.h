@@ -36,7 +36,7 @@ struct GLCaps {
 // The one GL ES 2.0 renderer: batches quads into one dynamic vertex buffer over a static
 // index buffer and keeps a cache of the GL state it sets (texture, program, blend).
 class Renderer {
-  public:
+public:
     static constexpr size_t kMaxQuadsPerBatch = 4096;
 
     static Renderer& instance();
@@ -99,7 +99,7 @@ class Renderer {
     void textureChanging(unsigned glName);
     void textureDeleted(unsigned glName);
 
-  private:
+private:
     struct Target {
         unsigned fbo;
         int pixelW, pixelH;

@@ -14,7 +14,7 @@ class Image;
 // that shows it, and reloaded from its source after a lost context. File textures are keyed by
 // their full path, so a name and its path find the same texture.
 class TextureCache {
-  public:
+public:
     static TextureCache& instance();
 
     // Resource name or full path -> cached texture, or null with one log line.
@@ -31,7 +31,7 @@ class TextureCache {
     void reloadAllTextures();
     size_t count() const { return textures_.size(); }
 
-  private:
+private:
     TextureCache() = default;
     std::string keyFor(const std::string& keyOrFile) const;
 

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Layer* Layer::create() { return createAutoreleased<Layer>(); }
+Layer* Layer::create() {
+    return createAutoreleased<Layer>();
+}
 
 bool Layer::init() {
     ignoreAnchorForPosition_ = true;
@@ -102,7 +104,9 @@ void Layer::onExit() {
     Node::onExit();
 }
 
-ColorLayer* ColorLayer::create() { return createAutoreleased<ColorLayer>(); }
+ColorLayer* ColorLayer::create() {
+    return createAutoreleased<ColorLayer>();
+}
 
 ColorLayer* ColorLayer::create(const Color4B& color) {
     auto* layer = new ColorLayer();
@@ -147,7 +151,9 @@ void ColorLayer::draw(Renderer& renderer, const Affine& toWorld) {
     if (a == 0 || contentSize_.width <= 0 || contentSize_.height <= 0) return;
     auto premul = [a](uint8_t c) { return static_cast<uint8_t>((c * a + 127) / 255); };
     Quad q{};
-    Vec2 corners[4] = {{0, contentSize_.height}, {0, 0}, {contentSize_.width, contentSize_.height},
+    Vec2 corners[4] = {{0, contentSize_.height},
+                       {0, 0},
+                       {contentSize_.width, contentSize_.height},
                        {contentSize_.width, 0}};
     Vertex* vs[4] = {&q.tl, &q.bl, &q.tr, &q.br};
     for (int i = 0; i < 4; ++i) {
@@ -157,7 +163,9 @@ void ColorLayer::draw(Renderer& renderer, const Affine& toWorld) {
     renderer.drawQuad(q, nullptr, blend_);
 }
 
-Scene* Scene::create() { return createAutoreleased<Scene>(); }
+Scene* Scene::create() {
+    return createAutoreleased<Scene>();
+}
 
 bool Scene::init() {
     ignoreAnchorForPosition_ = true;

@@ -13,9 +13,13 @@ namespace {
 uint64_t g_arrival = 0;
 }
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 Node::~Node() {
     ActionManager::instance().removeAllActionsFromTarget(this);
@@ -78,9 +82,13 @@ bool Node::isVisibleInTree() const {
     return true;
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kInvalidTag);
+}
 
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->tag_ : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child) {
@@ -235,9 +243,15 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { ActionManager::instance().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { ActionManager::instance().removeAction(action); }
-void Node::stopActionByTag(int tag) { ActionManager::instance().removeActionByTag(tag, this); }
+void Node::stopAllActions() {
+    ActionManager::instance().removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    ActionManager::instance().removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    ActionManager::instance().removeActionByTag(tag, this);
+}
 Action* Node::getActionByTag(int tag) const {
     return ActionManager::instance().getActionByTag(tag, const_cast<Node*>(this));
 }
@@ -261,7 +275,9 @@ void Node::scheduleUpdateWithPriority(int priority) {
     s.scheduleUpdate(this, priority, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { Scheduler::instance().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Scheduler::instance().unscheduleUpdate(this);
+}
 
 void Node::scheduleFn(std::function<void(float)> fn, const std::string& key, float interval,
                       unsigned repeat, float delay) {
@@ -270,7 +286,9 @@ void Node::scheduleFn(std::function<void(float)> fn, const std::string& key, flo
     s.schedule(this, key, std::move(fn), interval, repeat, delay);
 }
 
-void Node::unscheduleKey(const std::string& key) { Scheduler::instance().unschedule(this, key); }
+void Node::unscheduleKey(const std::string& key) {
+    Scheduler::instance().unschedule(this, key);
+}
 
 void Node::unscheduleAllSelectors() {
     Scheduler::instance().unscheduleAllForTarget(this);
@@ -308,8 +326,12 @@ Affine Node::nodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& world) const { return worldToNodeTransform().apply(world); }
-Vec2 Node::convertToWorldSpace(const Vec2& local) const { return nodeToWorldTransform().apply(local); }
+Vec2 Node::convertToNodeSpace(const Vec2& world) const {
+    return worldToNodeTransform().apply(world);
+}
+Vec2 Node::convertToWorldSpace(const Vec2& local) const {
+    return nodeToWorldTransform().apply(local);
+}
 Vec2 Node::convertToNodeSpaceAR(const Vec2& world) const {
     return convertToNodeSpace(world) - getAnchorPointInPoints();
 }

@@ -153,7 +153,8 @@ public:
     }
     template <typename T>
     bool isScheduled(void (T::*member)(float)) const {
-        return Scheduler::instance().isScheduled(const_cast<Node*>(this), Scheduler::keyFor(member));
+        return Scheduler::instance().isScheduled(const_cast<Node*>(this),
+                                                 Scheduler::keyFor(member));
     }
     void scheduleFn(std::function<void(float)> fn, const std::string& key, float interval = 0,
                     unsigned repeat = Scheduler::kRepeatForever, float delay = -1);

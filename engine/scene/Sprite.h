@@ -16,7 +16,7 @@ class SpriteFrame;
 // Opacity and colour tint apply to the sprite itself, not to its children.
 class Sprite : public Node {
 public:
-    static Sprite* create();  // no picture; content size zero until set
+    static Sprite* create();                         // no picture; content size zero until set
     static Sprite* create(const std::string& file);  // null when the picture cannot be loaded
     static Sprite* create(const std::string& file, const Rect& rect);
     static Sprite* createWithTexture(Texture* texture);

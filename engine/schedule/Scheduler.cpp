@@ -19,12 +19,12 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, UpdateFn fn) {
     entry->fn = std::move(fn);
     entry->paused = isTargetPaused(target);
     // Keep the list sorted by priority, then registration order.
-    auto pos = std::upper_bound(updates_.begin(), updates_.end(), entry,
-                                [](const std::shared_ptr<UpdateEntry>& a,
-                                   const std::shared_ptr<UpdateEntry>& b) {
-                                    if (a->priority != b->priority) return a->priority < b->priority;
-                                    return a->order < b->order;
-                                });
+    auto pos = std::upper_bound(
+        updates_.begin(), updates_.end(), entry,
+        [](const std::shared_ptr<UpdateEntry>& a, const std::shared_ptr<UpdateEntry>& b) {
+            if (a->priority != b->priority) return a->priority < b->priority;
+            return a->order < b->order;
+        });
     updates_.insert(pos, entry);
 }
 
@@ -104,7 +104,9 @@ void Scheduler::resumeTarget(Ref* target) {
         if (e->target == target) e->paused = false;
 }
 
-bool Scheduler::isTargetPaused(Ref* target) const { return pausedTargets_.count(target) != 0; }
+bool Scheduler::isTargetPaused(Ref* target) const {
+    return pausedTargets_.count(target) != 0;
+}
 
 void Scheduler::update(double dt) {
     ++ticking_;
@@ -141,12 +143,12 @@ void Scheduler::update(double dt) {
 
 void Scheduler::compact() {
     if (ticking_ > 0) return;
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
-                                  [](const auto& e) { return e->removed; }),
-                   updates_.end());
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [](const auto& e) { return e->removed; }),
-                  timers_.end());
+    updates_.erase(
+        std::remove_if(updates_.begin(), updates_.end(), [](const auto& e) { return e->removed; }),
+        updates_.end());
+    timers_.erase(
+        std::remove_if(timers_.begin(), timers_.end(), [](const auto& e) { return e->removed; }),
+        timers_.end());
 }
 
 }  // namespace engine

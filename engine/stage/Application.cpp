@@ -11,15 +11,21 @@ namespace {
 Application* g_app = nullptr;
 }
 
-Application::Application() { g_app = this; }
+Application::Application() {
+    g_app = this;
+}
 
 Application::~Application() {
     if (g_app == this) g_app = nullptr;
 }
 
-Application* Application::sharedApplication() { return g_app; }
+Application* Application::sharedApplication() {
+    return g_app;
+}
 
-int Application::run() { return applicationDidFinishLaunching() ? 0 : 1; }
+int Application::run() {
+    return applicationDidFinishLaunching() ? 0 : 1;
+}
 
 LanguageType Application::getCurrentLanguage() {
     std::string lang = Settings::instance().getString("language");

@@ -146,7 +146,9 @@ void Director::dispatchQueuedInput() {
             case QueuedInput::Menu:
                 if (!inTransition) KeypadDispatcher::instance().dispatchMenu();
                 break;
-            case QueuedInput::Accel: Accelerometer::instance().dispatch(in.accel); break;
+            case QueuedInput::Accel:
+                Accelerometer::instance().dispatch(in.accel);
+                break;
         }
     }
     inputBatch_.clear();

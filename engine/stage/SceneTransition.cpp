@@ -37,7 +37,8 @@ void SceneTransition::begin(Scene* outgoing, bool outgoingDropped) {
     Scene::onEnter();
     if (out_) out_->onExitTransitionDidStart();
     in_->onEnter();
-    if (kind_ == Kind::MoveInFromBottom) in_->setPosition(0, -Director::instance().winSize().height);
+    if (kind_ == Kind::MoveInFromBottom)
+        in_->setPosition(0, -Director::instance().winSize().height);
     scheduleUpdate();
 }
 
@@ -68,7 +69,8 @@ void SceneTransition::finish() {
     out_ = nullptr;
 }
 
-void SceneTransition::visit(Renderer& renderer, const Affine& parentToWorld, uint8_t parentOpacity) {
+void SceneTransition::visit(Renderer& renderer, const Affine& parentToWorld,
+                            uint8_t parentOpacity) {
     float t = progress();
     if (kind_ == Kind::MoveInFromBottom) {
         if (out_) out_->visit(renderer, parentToWorld, parentOpacity);

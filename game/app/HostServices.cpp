@@ -2,11 +2,11 @@
 
 #include <atomic>
 
-#include "game/app/GameKeys.h"
-#include "game/app/RecordingHostServices.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameKeys.h"
+#include "game/app/RecordingHostServices.h"
 
 namespace {
 std::unique_ptr<HostServices>& slot() {
@@ -22,7 +22,9 @@ HostServices& HostServices::current() {
     return *s;
 }
 
-void HostServices::install(std::unique_ptr<HostServices> services) { slot() = std::move(services); }
+void HostServices::install(std::unique_ptr<HostServices> services) {
+    slot() = std::move(services);
+}
 
 void hostPictureDidSave(int success) {
     // The store and the scenes belong to the main thread; the host may answer from any thread.
@@ -38,4 +40,6 @@ void hostPictureDidSave(int success) {
     });
 }
 
-bool lastPictureSaveSucceeded() { return g_lastSaveOk; }
+bool lastPictureSaveSucceeded() {
+    return g_lastSaveOk;
+}

@@ -75,7 +75,9 @@ bool JniHostServices::callWithString(const char* name, const std::string& arg) {
     return !failed;
 }
 
-void JniHostServices::logFlurryEvent(const std::string& name) { callWithString("logFlurryEvent", name); }
+void JniHostServices::logFlurryEvent(const std::string& name) {
+    callWithString("logFlurryEvent", name);
+}
 void JniHostServices::logFlurryTimedEvent(const std::string& name) {
     callWithString("logFlurryTimedEvent", name);
 }
@@ -88,9 +90,21 @@ void JniHostServices::saveToAlbumWithFile(const std::string& path) {
 void JniHostServices::shareByEmailWithFile(const std::string& path) {
     callWithString("shareByEmailWithFile", path);
 }
-void JniHostServices::openKipzoUrl() { callVoid("openKipzoUrl"); }
-void JniHostServices::loadChartBoost() { callVoid("loadChartBoost"); }
-void JniHostServices::showExitConfirmDlg() { callVoid("showExitConfirmDlg"); }
-void JniHostServices::showADInterstritial() { callVoid("showADInterstritial"); }
-void JniHostServices::showLoadingIndicator() { callVoid("showLoadingIndicator"); }
-void JniHostServices::hideLoadingIndicator() { callVoid("hideLoadingIndicator"); }
+void JniHostServices::openKipzoUrl() {
+    callVoid("openKipzoUrl");
+}
+void JniHostServices::loadChartBoost() {
+    callVoid("loadChartBoost");
+}
+void JniHostServices::showExitConfirmDlg() {
+    callVoid("showExitConfirmDlg");
+}
+void JniHostServices::showADInterstritial() {
+    callVoid("showADInterstritial");
+}
+void JniHostServices::showLoadingIndicator() {
+    callVoid("showLoadingIndicator");
+}
+void JniHostServices::hideLoadingIndicator() {
+    callVoid("hideLoadingIndicator");
+}

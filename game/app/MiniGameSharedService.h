@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/app/MiniGamePropInfo.h"
 #include "engine/core/RefPtr.h"
+#include "game/app/MiniGamePropInfo.h"
 
 // State of the mini-games that outlives a scene. Created on first use, never destroyed.
 class MiniGameSharedService : public engine::Ref {

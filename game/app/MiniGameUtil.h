@@ -32,7 +32,8 @@ public:
     static void scaleLayerToMiddleBottom(engine::Node* l, const engine::Size& r) {
         ZRUtilities::scaleLayerToMiddleBottom(l, r);
     }
-    static engine::Vec2 getLocationByTouchesInNode(const engine::TouchSet& t, const engine::Node* n) {
+    static engine::Vec2 getLocationByTouchesInNode(const engine::TouchSet& t,
+                                                   const engine::Node* n) {
         return ZRUtilities::getLocationByTouchesInNode(t, n);
     }
     static std::string convertIntToString(int n) { return ZRUtilities::convertIntToString(n); }
@@ -43,19 +44,33 @@ public:
     static int getTotalCoins();
     static void setTotalCoins(int coins);
 
-    static std::string getUICommonPath(const std::string& name) { return "MiniGames/UICommon/" + name; }
+    static std::string getUICommonPath(const std::string& name) {
+        return "MiniGames/UICommon/" + name;
+    }
     static std::string getBetFlyPath(const std::string& name) { return "MiniGames/BetFly/" + name; }
-    static std::string getBirdFlyPath(const std::string& name) { return "MiniGames/BirdFly/" + name; }
-    static std::string getBreakOutPath(const std::string& name) { return "MiniGames/BreakOut/" + name; }
+    static std::string getBirdFlyPath(const std::string& name) {
+        return "MiniGames/BirdFly/" + name;
+    }
+    static std::string getBreakOutPath(const std::string& name) {
+        return "MiniGames/BreakOut/" + name;
+    }
     static std::string getCardMemoryPath(const std::string& name) {
         return "MiniGames/CardMemory/" + name;
     }
     static std::string getFindDiffPath(const std::string& name) {
         return "MiniGames/FindDifferences/" + name;
     }
-    static std::string getFishingPath(const std::string& name) { return "MiniGames/Fishing/" + name; }
-    static std::string getGetThingPath(const std::string& name) { return "MiniGames/GetThing/" + name; }
+    static std::string getFishingPath(const std::string& name) {
+        return "MiniGames/Fishing/" + name;
+    }
+    static std::string getGetThingPath(const std::string& name) {
+        return "MiniGames/GetThing/" + name;
+    }
     static std::string getJumpPath(const std::string& name) { return "MiniGames/Jump/" + name; }
-    static std::string getSortingPath(const std::string& name) { return "MiniGames/Sorting/" + name; }
-    static std::string getWhackBooPath(const std::string& name) { return "MiniGames/WhackBoo/" + name; }
+    static std::string getSortingPath(const std::string& name) {
+        return "MiniGames/Sorting/" + name;
+    }
+    static std::string getWhackBooPath(const std::string& name) {
+        return "MiniGames/WhackBoo/" + name;
+    }
 };

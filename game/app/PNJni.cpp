@@ -5,10 +5,14 @@
 #include "game/app/HostServices.h"
 
 namespace {
-std::string text(const char* s) { return s ? s : ""; }
+std::string text(const char* s) {
+    return s ? s : "";
+}
 }  // namespace
 
-void logFlurryEventJNI(const char* name) { HostServices::current().logFlurryEvent(text(name)); }
+void logFlurryEventJNI(const char* name) {
+    HostServices::current().logFlurryEvent(text(name));
+}
 void logFlurryTimedEventJNI(const char* name) {
     HostServices::current().logFlurryTimedEvent(text(name));
 }
@@ -21,9 +25,21 @@ void saveToAlbumWithFileJNI(const char* path) {
 void shareByEmailWithFileJNI(const char* path) {
     HostServices::current().shareByEmailWithFile(text(path));
 }
-void openKipzoUrlJNI() { HostServices::current().openKipzoUrl(); }
-void loadChartBoostJNI() { HostServices::current().loadChartBoost(); }
-void showExitConfirmDlgJNI() { HostServices::current().showExitConfirmDlg(); }
-void showADInterstritialJNI() { HostServices::current().showADInterstritial(); }
-void showLoadingIndicatorJNI() { HostServices::current().showLoadingIndicator(); }
-void hideLoadingIndicatorJNI() { HostServices::current().hideLoadingIndicator(); }
+void openKipzoUrlJNI() {
+    HostServices::current().openKipzoUrl();
+}
+void loadChartBoostJNI() {
+    HostServices::current().loadChartBoost();
+}
+void showExitConfirmDlgJNI() {
+    HostServices::current().showExitConfirmDlg();
+}
+void showADInterstritialJNI() {
+    HostServices::current().showADInterstritial();
+}
+void showLoadingIndicatorJNI() {
+    HostServices::current().showLoadingIndicator();
+}
+void hideLoadingIndicatorJNI() {
+    HostServices::current().hideLoadingIndicator();
+}

@@ -8,7 +8,9 @@ void record(const std::string& call, const std::string& arg = "") {
 }
 }  // namespace
 
-void RecordingHostServices::logFlurryEvent(const std::string& name) { record("logFlurryEvent", name); }
+void RecordingHostServices::logFlurryEvent(const std::string& name) {
+    record("logFlurryEvent", name);
+}
 void RecordingHostServices::logFlurryTimedEvent(const std::string& name) {
     record("logFlurryTimedEvent", name);
 }
@@ -22,9 +24,21 @@ void RecordingHostServices::saveToAlbumWithFile(const std::string& path) {
 void RecordingHostServices::shareByEmailWithFile(const std::string& path) {
     record("shareByEmailWithFile", path);
 }
-void RecordingHostServices::openKipzoUrl() { record("openKipzoUrl"); }
-void RecordingHostServices::loadChartBoost() { record("loadChartBoost"); }
-void RecordingHostServices::showExitConfirmDlg() { record("showExitConfirmDlg"); }
-void RecordingHostServices::showADInterstritial() { record("showADInterstritial"); }
-void RecordingHostServices::showLoadingIndicator() { record("showLoadingIndicator"); }
-void RecordingHostServices::hideLoadingIndicator() { record("hideLoadingIndicator"); }
+void RecordingHostServices::openKipzoUrl() {
+    record("openKipzoUrl");
+}
+void RecordingHostServices::loadChartBoost() {
+    record("loadChartBoost");
+}
+void RecordingHostServices::showExitConfirmDlg() {
+    record("showExitConfirmDlg");
+}
+void RecordingHostServices::showADInterstritial() {
+    record("showADInterstritial");
+}
+void RecordingHostServices::showLoadingIndicator() {
+    record("showLoadingIndicator");
+}
+void RecordingHostServices::hideLoadingIndicator() {
+    record("hideLoadingIndicator");
+}

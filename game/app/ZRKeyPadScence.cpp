@@ -1,11 +1,11 @@
 #include "game/app/ZRKeyPadScence.h"
 
-#include "game/app/GameConstants.h"
-#include "game/app/PNJni.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/stage/Director.h"
+#include "game/app/GameConstants.h"
+#include "game/app/PNJni.h"
+#include "game/app/ZRUtilities.h"
 
 bool ZRKeyPadScence::init() {
     if (!engine::Layer::init()) return false;
@@ -13,7 +13,9 @@ bool ZRKeyPadScence::init() {
     return true;
 }
 
-void ZRKeyPadScence::keyBackClicked() { showExitConfirmDlgJNI(); }
+void ZRKeyPadScence::keyBackClicked() {
+    showExitConfirmDlgJNI();
+}
 
 ZRBgLayer* ZRBgLayer::layerWithFile(const std::string& fileName) {
     return layerWithTexture(engine::TextureCache::instance().addImage(fileName));

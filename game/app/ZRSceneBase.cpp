@@ -1,8 +1,5 @@
 #include "game/app/ZRSceneBase.h"
 
-#include "game/app/GameConstants.h"
-#include "game/app/PNServices.h"
-#include "game/app/SceneRoutes.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Scale.h"
@@ -10,6 +7,9 @@
 #include "engine/render/TextureCache.h"
 #include "engine/stage/Director.h"
 #include "engine/ui/Menu.h"
+#include "game/app/GameConstants.h"
+#include "game/app/PNServices.h"
+#include "game/app/SceneRoutes.h"
 
 using namespace engine;
 
@@ -21,8 +21,8 @@ bool ZRSceneBase::init() {
 }
 
 MenuItem* ZRSceneBase::addMiniGameButton(Node* layer) {
-    ImageMenuItem* item = ImageMenuItem::create(
-        "ui_gift.png", "ui_gift_1.png", [this](Ref*) { showMiniGames(); });
+    ImageMenuItem* item =
+        ImageMenuItem::create("ui_gift.png", "ui_gift_1.png", [this](Ref*) { showMiniGames(); });
     if (!item || !layer) return item;
     Menu* menu = Menu::createWithItem(item);
     Size s = item->getContentSize();

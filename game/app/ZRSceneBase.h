@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/app/ZRKeyPadScence.h"
 #include "engine/ui/MenuItem.h"
+#include "game/app/ZRKeyPadScence.h"
 
 // The base of every main-game scene: the back key, freeing the previous scene's pictures, and
 // the pulsing gift button that opens the mini-game hub.

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/assets/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/stage/Director.h"
+#include "engine/store/UserDefaults.h"
 #include "game/app/GameConstants.h"
 #include "game/app/GameKeys.h"
 #include "game/app/MiniGameUtil.h"
 #include "game/app/PNServices.h"
-#include "engine/assets/FileUtils.h"
-#include "engine/input/Touch.h"
-#include "engine/core/Log.h"
-#include "engine/render/Image.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/RenderTexture.h"
-#include "engine/scene/Node.h"
-#include "engine/stage/Director.h"
-#include "engine/store/UserDefaults.h"
 
 using engine::Director;
 using engine::Node;
@@ -54,10 +54,18 @@ float ZRUtilities::calculateFillScaleTimes(const Size& ref) {
     return std::max(win.width / ref.width, win.height / ref.height);
 }
 
-void ZRUtilities::scaleLayerToLeftbottom(Node* layer, const Size& ref) { fit(layer, ref, 0, false); }
-void ZRUtilities::scaleLayerToRightbottom(Node* layer, const Size& ref) { fit(layer, ref, 1, false); }
-void ZRUtilities::scaleLayerToLeftTop(Node* layer, const Size& ref) { fit(layer, ref, 0, true); }
-void ZRUtilities::scaleLayerToRightTop(Node* layer, const Size& ref) { fit(layer, ref, 1, true); }
+void ZRUtilities::scaleLayerToLeftbottom(Node* layer, const Size& ref) {
+    fit(layer, ref, 0, false);
+}
+void ZRUtilities::scaleLayerToRightbottom(Node* layer, const Size& ref) {
+    fit(layer, ref, 1, false);
+}
+void ZRUtilities::scaleLayerToLeftTop(Node* layer, const Size& ref) {
+    fit(layer, ref, 0, true);
+}
+void ZRUtilities::scaleLayerToRightTop(Node* layer, const Size& ref) {
+    fit(layer, ref, 1, true);
+}
 void ZRUtilities::scaleLayerToLeftbottom(Node* layer, const Size& ref, Fit how) {
     fit(layer, ref, 0, false, how);
 }
@@ -70,7 +78,9 @@ void ZRUtilities::scaleLayerToLeftTop(Node* layer, const Size& ref, Fit how) {
 void ZRUtilities::scaleLayerToRightTop(Node* layer, const Size& ref, Fit how) {
     fit(layer, ref, 1, true, how);
 }
-void ZRUtilities::scaleLayerToMiddleTop(Node* layer, const Size& ref) { fit(layer, ref, 0.5f, true); }
+void ZRUtilities::scaleLayerToMiddleTop(Node* layer, const Size& ref) {
+    fit(layer, ref, 0.5f, true);
+}
 void ZRUtilities::scaleLayerToMiddleBottom(Node* layer, const Size& ref) {
     fit(layer, ref, 0.5f, false);
 }

@@ -44,7 +44,8 @@ public:
     // Renders the nodes, in order and in their places on screen, into a window-sized picture
     // without alpha at writable directory + fileName. False (and a log line) when it failed;
     // the file is written under a temporary name and renamed, so a reader never sees half.
-    static bool saveScreenToFile(const std::string& fileName, const std::vector<engine::Node*>* nodes);
+    static bool saveScreenToFile(const std::string& fileName,
+                                 const std::vector<engine::Node*>* nodes);
     // Asks the host to copy the current picture (named by "CAKE_PICTURE") into the album.
     static void save(engine::Ref* sender);
     // Asks the host to mail "screen.png".

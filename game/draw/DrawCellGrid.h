@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "game/draw/QNPlusControlButton.h"
-#include "game/draw/QNSelector.h"
 #include "engine/core/RefArray.h"
 #include "engine/scene/Node.h"
+#include "game/draw/QNPlusControlButton.h"
+#include "game/draw/QNSelector.h"
 
 namespace QuilloDraw {
 

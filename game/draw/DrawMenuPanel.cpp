@@ -1,9 +1,9 @@
 #include "game/draw/DrawMenuPanel.h"
 
+#include "engine/core/Log.h"
 #include "game/app/GameConstants.h"
 #include "game/app/ZRLanguages.h"
 #include "game/draw/StarsBar.h"
-#include "engine/core/Log.h"
 
 namespace QuilloDraw {
 

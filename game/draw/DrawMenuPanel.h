@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "game/draw/QNMenuControlButton.h"
-#include "game/draw/QNSelector.h"
-#include "game/draw/QNSticker.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/TextLabel.h"
+#include "game/draw/QNMenuControlButton.h"
+#include "game/draw/QNSelector.h"
+#include "game/draw/QNSticker.h"
 
 namespace QuilloDraw {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/draw/ResourcesLoader.h"
 #include "engine/core/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "game/draw/ResourcesLoader.h"
 
 namespace QuilloDraw {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/draw/Brush.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/TouchDelegate.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "game/draw/Brush.h"
 
 namespace QuilloDraw {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/scene/Node.h"
 #include "game/draw/DrawPenIcon.h"
 #include "game/draw/QNPlusControlButton.h"
 #include "game/draw/QNSelector.h"
-#include "engine/scene/Node.h"
 
 namespace QuilloDraw {
 

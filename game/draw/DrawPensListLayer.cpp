@@ -1,7 +1,7 @@
 #include "game/draw/DrawPensListLayer.h"
 
-#include "game/draw/ResourcesLoader.h"
 #include "engine/scene/Sprite.h"
+#include "game/draw/ResourcesLoader.h"
 
 namespace QuilloDraw {
 

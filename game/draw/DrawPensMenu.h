@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/ui/ControlSlider.h"
 #include "game/draw/DrawMenuPanel.h"
 #include "game/draw/DrawPenTypeSegmentedControl.h"
 #include "game/draw/DrawPensListLayer.h"
-#include "engine/ui/ControlSlider.h"
 
 namespace QuilloDraw {
 

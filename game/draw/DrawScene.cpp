@@ -1,16 +1,16 @@
 #include "game/draw/DrawScene.h"
 
-#include "game/app/GameConstants.h"
-#include "game/app/PNServices.h"
-#include "game/draw/DrawStampsMenu.h"
-#include "game/draw/QNDropDownPopLayer.h"
-#include "game/draw/ResourcesLoader.h"
 #include "engine/core/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/stage/Director.h"
+#include "game/app/GameConstants.h"
+#include "game/app/PNServices.h"
+#include "game/draw/DrawStampsMenu.h"
+#include "game/draw/QNDropDownPopLayer.h"
+#include "game/draw/ResourcesLoader.h"
 
 namespace QuilloDraw {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Layer.h"
 #include "game/draw/DrawPenCanvas.h"
 #include "game/draw/DrawPensMenu.h"
 #include "game/draw/DrawSceneDelegate.h"
 #include "game/draw/DrawTopBar.h"
 #include "game/draw/QNPopLayer.h"
-#include "engine/core/RefPtr.h"
-#include "engine/scene/Layer.h"
 
 namespace QuilloDraw {
 

@@ -1,7 +1,7 @@
 #include "game/draw/DrawStampsListLayer.h"
 
-#include "game/draw/ResourcesLoader.h"
 #include "engine/scene/Sprite.h"
+#include "game/draw/ResourcesLoader.h"
 
 namespace QuilloDraw {
 

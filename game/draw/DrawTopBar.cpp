@@ -1,8 +1,8 @@
 #include "game/draw/DrawTopBar.h"
 
+#include "engine/scene/Sprite.h"
 #include "game/draw/DrawPenIcon.h"
 #include "game/draw/ResourcesLoader.h"
-#include "engine/scene/Sprite.h"
 
 namespace QuilloDraw {
 

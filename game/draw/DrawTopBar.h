@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/draw/DrawTopBarButton.h"
 #include "engine/scene/Layer.h"
+#include "game/draw/DrawTopBarButton.h"
 
 namespace QuilloDraw {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/draw/QNSingleton.h"
 #include "engine/core/Color.h"
+#include "game/draw/QNSingleton.h"
 
 namespace QuilloDraw {
 

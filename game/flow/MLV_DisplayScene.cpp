@@ -3,13 +3,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/flow/PortalButton.h"
-#include "game/app/GameKeys.h"
-#include "game/app/GameSharedService.h"
-#include "game/app/HostServices.h"
-#include "game/app/PNServices.h"
-#include "game/app/SceneRoutes.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Fade.h"
@@ -24,6 +17,13 @@
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
 #include "engine/ui/Menu.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/HostServices.h"
+#include "game/app/PNServices.h"
+#include "game/app/SceneRoutes.h"
+#include "game/app/ZRUtilities.h"
+#include "game/flow/PortalButton.h"
 
 using namespace engine;
 

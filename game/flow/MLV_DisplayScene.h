@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "game/app/ZRKeyPadScence.h"
-#include "game/app/ZRSceneBase.h"
-#include "game/draw/DrawSceneDelegate.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/ui/MenuItem.h"
+#include "game/app/ZRKeyPadScence.h"
+#include "game/app/ZRSceneBase.h"
+#include "game/draw/DrawSceneDelegate.h"
 
 // Every level ends here: the finished picture over a themed background with twinkling stars,
 // and buttons to save it to the album, mail it, doodle on it in the drawing studio, or go back

@@ -1,10 +1,5 @@
 #include "game/flow/MLV_MiniGameTipLayer.h"
 
-#include "game/app/GameKeys.h"
-#include "game/app/MiniGamePropInfo.h"
-#include "game/app/PNServices.h"
-#include "game/app/SceneRoutes.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/actions/Fade.h"
 #include "engine/actions/Scale.h"
 #include "engine/audio/AudioEngine.h"
@@ -12,6 +7,11 @@
 #include "engine/stage/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGamePropInfo.h"
+#include "game/app/PNServices.h"
+#include "game/app/SceneRoutes.h"
+#include "game/app/ZRUtilities.h"
 
 using namespace engine;
 

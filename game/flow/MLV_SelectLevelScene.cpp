@@ -2,13 +2,6 @@
 
 #include <cstdio>
 
-#include "game/flow/MLV_MiniGameTipLayer.h"
-#include "game/flow/MLV_SelectLevelTipLayer.h"
-#include "game/app/GameKeys.h"
-#include "game/app/GameSharedService.h"
-#include "game/app/PNServices.h"
-#include "game/app/SceneRoutes.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -22,6 +15,13 @@
 #include "engine/stage/Director.h"
 #include "engine/stage/SceneTransition.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/PNServices.h"
+#include "game/app/SceneRoutes.h"
+#include "game/app/ZRUtilities.h"
+#include "game/flow/MLV_MiniGameTipLayer.h"
+#include "game/flow/MLV_SelectLevelTipLayer.h"
 
 using namespace engine;
 

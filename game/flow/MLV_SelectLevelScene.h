@@ -1,12 +1,12 @@
 #pragma once
 
-#include "game/app/ZRSceneBase.h"
 #include "engine/core/RefArray.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "game/app/ZRSceneBase.h"
 
 // The level map: five houses along a road, a mini-game stop between each pair, and the car
 // that drives itself to the next open place when the map is entered. Progress lives only in

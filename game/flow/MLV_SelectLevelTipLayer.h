@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/app/ZRSceneBase.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
+#include "game/app/ZRSceneBase.h"
 
 // The level intro: the level's picture and title, a play button that starts the level and a
 // back button to the map.

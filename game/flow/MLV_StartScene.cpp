@@ -1,10 +1,5 @@
 #include "game/flow/MLV_StartScene.h"
 
-#include "game/flow/PortalButton.h"
-#include "game/app/GameSharedService.h"
-#include "game/app/PNServices.h"
-#include "game/app/SceneRoutes.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/actions/Jump.h"
 #include "engine/actions/Move.h"
 #include "engine/actions/Sequence.h"
@@ -12,6 +7,11 @@
 #include "engine/stage/Director.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Menu.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/PNServices.h"
+#include "game/app/SceneRoutes.h"
+#include "game/app/ZRUtilities.h"
+#include "game/flow/PortalButton.h"
 
 using namespace engine;
 
@@ -33,7 +33,9 @@ Scene* MLV_StartScene::scene() {
     return scene;
 }
 
-MLV_StartScene* MLV_StartScene::create() { return createAutoreleased<MLV_StartScene>(); }
+MLV_StartScene* MLV_StartScene::create() {
+    return createAutoreleased<MLV_StartScene>();
+}
 
 bool MLV_StartScene::init() {
     if (!ZRSceneBase::init()) return false;
@@ -60,9 +62,9 @@ void MLV_StartScene::addTitle() {
     title->setPosition(w * 0.5f, h * 1.3f);
     leftBottom_->addChild(title, 2);
     // Drops in, dips and bounces.
-    title->runAction(Sequence::create({MoveTo::create(0.5f, rest),
-                                       JumpTo::create(0.3f, rest, -h * 0.1f, 1),
-                                       JumpTo::create(0.3f, rest, h * 0.2f, 1)}));
+    title->runAction(
+        Sequence::create({MoveTo::create(0.5f, rest), JumpTo::create(0.3f, rest, -h * 0.1f, 1),
+                          JumpTo::create(0.3f, rest, h * 0.2f, 1)}));
 }
 
 void MLV_StartScene::addMusicSwitch() {
@@ -126,4 +128,6 @@ void MLV_StartScene::toMusicMenuItem(Ref*) {
     }
 }
 
-void MLV_StartScene::openKipzoClick(Ref*) { PNSpread::openKipzoUrl(); }
+void MLV_StartScene::openKipzoClick(Ref*) {
+    PNSpread::openKipzoUrl();
+}

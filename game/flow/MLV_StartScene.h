@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/app/ZRSceneBase.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/MenuItem.h"
+#include "game/app/ZRSceneBase.h"
 
 // The first screen: title, start button, music switch, gift button and the portal button with
 // its dancing letters.

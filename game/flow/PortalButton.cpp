@@ -1,10 +1,10 @@
 #include "game/flow/PortalButton.h"
 
-#include "game/flow/ZRKipzoSprite.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Scale.h"
 #include "engine/actions/Sequence.h"
 #include "engine/ui/NineSliceSprite.h"
+#include "game/flow/ZRKipzoSprite.h"
 
 using namespace engine;
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "game/app/ZRKeyPadScence.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/ZRKeyPadScence.h"
 #include "game/kit/KVTouchableSprite.h"
 
 using namespace engine;

@@ -3,15 +3,15 @@
 
 #include <initializer_list>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_BathRoomCleanSceneData.h"
-#include "game/levels/MLV_CleaningScene.h"
-#include "game/app/PNServices.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
+#include "game/app/PNServices.h"
+#include "game/app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_BathRoomCleanSceneData.h"
+#include "game/levels/MLV_CleaningScene.h"
 
 using namespace engine;
 using namespace bathroom;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/app/ZRSceneBase.h"
 #include "engine/core/RefPtr.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/ZRSceneBase.h"
 #include "game/kit/KVTouchableSprite.h"
 #include "game/kit/MLV_Element.h"
 

@@ -3,11 +3,11 @@
 // The bathtub level's tables: the frame, the tools, the cracks, stains and screws, the prompts
 // and the sounds, shared by the files of its steps.
 
+#include "engine/core/Geometry.h"
+#include "game/app/GameConstants.h"
+#include "game/kit/MLV_Element.h"
 #include "game/levels/LevelKit.h"
 #include "game/levels/MLV_BathRoomCleanScene.h"
-#include "game/app/GameConstants.h"
-#include "engine/core/Geometry.h"
-#include "game/kit/MLV_Element.h"
 
 namespace bathroom {
 

@@ -2,14 +2,14 @@
 // the next, and the pass.
 #include <initializer_list>
 
+#include "engine/actions/Actions.h"
+#include "engine/scene/Animation.h"
+#include "engine/stage/Director.h"
+#include "game/app/GameSharedService.h"
 #include "game/levels/LevelKit.h"
 #include "game/levels/MLV_BathRoomCleanScene.h"
 #include "game/levels/MLV_BathRoomCleanSceneData.h"
 #include "game/levels/MLV_CleaningScene.h"
-#include "game/app/GameSharedService.h"
-#include "engine/actions/Actions.h"
-#include "engine/scene/Animation.h"
-#include "engine/stage/Director.h"
 
 using namespace engine;
 using namespace bathroom;

@@ -1,15 +1,15 @@
 // The repair: the plug put in, then the drill with its bit driving the screws home.
 #include <initializer_list>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_BathRoomCleanScene.h"
-#include "game/levels/MLV_BathRoomCleanSceneData.h"
-#include "game/levels/MLV_CleaningScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_BathRoomCleanScene.h"
+#include "game/levels/MLV_BathRoomCleanSceneData.h"
+#include "game/levels/MLV_CleaningScene.h"
 
 using namespace engine;
 using namespace bathroom;

@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_BathRoomCleanScene.h"
-#include "game/levels/MLV_BathRoomCleanSceneData.h"
-#include "game/levels/MLV_CleaningScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Animation.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_BathRoomCleanScene.h"
+#include "game/levels/MLV_BathRoomCleanSceneData.h"
+#include "game/levels/MLV_CleaningScene.h"
 
 using namespace engine;
 using namespace bathroom;

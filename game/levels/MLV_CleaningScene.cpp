@@ -1,12 +1,5 @@
 #include "game/levels/MLV_CleaningScene.h"
 
-#include "game/levels/LevelKit.h"
-#include "game/app/GameConstants.h"
-#include "game/app/GameKeys.h"
-#include "game/app/GameSharedService.h"
-#include "game/app/PNServices.h"
-#include "game/app/SceneRoutes.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
@@ -16,6 +9,13 @@
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameConstants.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/PNServices.h"
+#include "game/app/SceneRoutes.h"
+#include "game/app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
 
 using namespace engine;
 

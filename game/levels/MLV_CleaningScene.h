@@ -2,11 +2,11 @@
 
 #include <initializer_list>
 
-#include "game/app/ZRSceneBase.h"
 #include "engine/actions/Action.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/ZRSceneBase.h"
 #include "game/kit/KVTouchableSprite.h"
 
 // Level 3, second half: the girl's shower. Shampoo and face wash rub themselves in once they

@@ -2,12 +2,6 @@
 
 #include <cstdio>
 
-#include "game/levels/LevelKit.h"
-#include "game/app/GameKeys.h"
-#include "game/app/GameSharedService.h"
-#include "game/app/PNServices.h"
-#include "game/app/SceneRoutes.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/fx/ParticleSystem.h"
@@ -16,6 +10,12 @@
 #include "engine/stage/SceneTransition.h"
 #include "engine/store/UserDefaults.h"
 #include "engine/ui/Menu.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/PNServices.h"
+#include "game/app/SceneRoutes.h"
+#include "game/app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
 
 using namespace engine;
 
@@ -208,7 +208,8 @@ void MLV_DressedGirlScene::initGirl() {
     Layer* girl = girlLayer_.get();
     auto garment = [this, girl](int category) {
         const CategorySpec& entry = kCategories[category - 1];
-        garments_[category - 1] = addPart(girl, wornPicture(category, 0), entry.topLeft, entry.z, 1);
+        garments_[category - 1] =
+            addPart(girl, wornPicture(category, 0), entry.topLeft, entry.z, 1);
     };
     // In stacking order: equal z-orders draw in the order they are added.
     addPart(girl, kShadow.picture, kShadow.topLeft, kShadow.z, kShadow.scale);

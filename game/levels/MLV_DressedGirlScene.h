@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "game/app/ZRSceneBase.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
+#include "game/app/ZRSceneBase.h"
 #include "game/widgets/ZRScrollView.h"
 
 // Level 5: dressing the girl up. A column of five category buttons opens the pop-up picker with

@@ -3,10 +3,6 @@
 
 #include <initializer_list>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_HandWashPoolSceneData.h"
-#include "game/app/PNServices.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
@@ -14,6 +10,10 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"
+#include "game/app/PNServices.h"
+#include "game/app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_HandWashPoolSceneData.h"
 
 using namespace engine;
 using namespace handwash;
@@ -261,6 +261,5 @@ void MLV_HandWashPoolScene::didEndMovingSprite(KVTouchableSprite* sprite) {
     // A paper ball held by the glove goes home with it.
     sprite->setScale(kHomeScale);
     const ToolSpec& t = kTools[index];
-    sprite->runAction(MoveTo::create(
-        kBackHome, Vec2(t.homeX, homeY(t.homeHeight))));
+    sprite->runAction(MoveTo::create(kBackHome, Vec2(t.homeX, homeY(t.homeHeight))));
 }

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "game/app/ZRSceneBase.h"
 #include "engine/actions/Action.h"
 #include "engine/core/RefPtr.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/ZRSceneBase.h"
 #include "game/kit/KVTouchableSprite.h"
 #include "game/kit/MLV_Element.h"
 #include "game/kit/MLV_SpriteBugs.h"

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_HandWashPoolScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_HandWashPoolScene.h"
 
 using namespace engine;
 

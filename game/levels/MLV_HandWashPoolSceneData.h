@@ -3,13 +3,13 @@
 // The sink level's tables: the frame, the tools, the stains, the paper balls, the prompts and
 // the sounds, shared by the files of its steps.
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_HandWashPoolScene.h"
-#include "game/app/GameConstants.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/core/Geometry.h"
 #include "engine/stage/Director.h"
+#include "game/app/GameConstants.h"
+#include "game/app/ZRUtilities.h"
 #include "game/kit/MLV_Element.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_HandWashPoolScene.h"
 
 namespace handwash {
 

@@ -2,17 +2,17 @@
 // the next, and the pass.
 #include <initializer_list>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_HandWashPoolScene.h"
-#include "game/levels/MLV_HandWashPoolSceneData.h"
-#include "game/app/GameKeys.h"
-#include "game/app/GameSharedService.h"
-#include "game/app/SceneRoutes.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/SceneRoutes.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_HandWashPoolScene.h"
+#include "game/levels/MLV_HandWashPoolSceneData.h"
 
 using namespace engine;
 using namespace handwash;

@@ -2,11 +2,11 @@
 // bin, which comes in and goes again.
 #include <initializer_list>
 
+#include "engine/actions/Actions.h"
+#include "engine/render/TextureCache.h"
 #include "game/levels/LevelKit.h"
 #include "game/levels/MLV_HandWashPoolScene.h"
 #include "game/levels/MLV_HandWashPoolSceneData.h"
-#include "engine/actions/Actions.h"
-#include "engine/render/TextureCache.h"
 
 using namespace engine;
 using namespace handwash;

@@ -1,12 +1,12 @@
 // The spanner on the dripping tap: it turns the tap three times and the water stops.
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_HandWashPoolScene.h"
-#include "game/levels/MLV_HandWashPoolSceneData.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_HandWashPoolScene.h"
+#include "game/levels/MLV_HandWashPoolSceneData.h"
 
 using namespace engine;
 using namespace handwash;
@@ -51,10 +51,9 @@ void MLV_HandWashPoolScene::afterMoveSpannerCallBack() {
     if (!spanner) return;
     spanner->moveToParent(toolLayer_.get(), kSpannerBackZ, true);
     const ToolSpec& t = kTools[kSpanner];
-    spanner->runAction(Sequence::create(
-        {MoveTo::create(kBackHome,
-                        Vec2(t.homeX, homeY(t.homeHeight))),
-         CallFunc::create([this] { afterSpannerMoveToTarget(); })}));
+    spanner->runAction(
+        Sequence::create({MoveTo::create(kBackHome, Vec2(t.homeX, homeY(t.homeHeight))),
+                          CallFunc::create([this] { afterSpannerMoveToTarget(); })}));
 }
 
 void MLV_HandWashPoolScene::afterSpannerMoveToTarget() {

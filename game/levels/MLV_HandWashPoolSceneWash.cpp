@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_HandWashPoolScene.h"
-#include "game/levels/MLV_HandWashPoolSceneData.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Animation.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_HandWashPoolScene.h"
+#include "game/levels/MLV_HandWashPoolSceneData.h"
 
 using namespace engine;
 using namespace handwash;

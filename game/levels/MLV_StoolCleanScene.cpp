@@ -1,14 +1,14 @@
 // The toilet level: its screen, the coordinates between its layers, and the tools' delegate.
 #include "game/levels/MLV_StoolCleanScene.h"
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_StoolCleanSceneData.h"
-#include "game/app/PNServices.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
+#include "game/app/PNServices.h"
+#include "game/app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_StoolCleanSceneData.h"
 
 using namespace engine;
 using namespace stoolclean;

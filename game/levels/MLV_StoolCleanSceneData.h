@@ -3,10 +3,10 @@
 // The toilet level's tables: the frame, the tools, the stains, the cleaner's squeeze points,
 // the prompts and the sounds, shared by the files of its steps.
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_StoolCleanScene.h"
 #include "engine/core/Geometry.h"
 #include "game/kit/MLV_Element.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_StoolCleanScene.h"
 
 namespace stoolclean {
 

@@ -2,13 +2,13 @@
 // cleaner, the toilet brush and the flush.
 #include <cstdlib>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_StoolCleanScene.h"
-#include "game/levels/MLV_StoolCleanSceneData.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Animation.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_StoolCleanScene.h"
+#include "game/levels/MLV_StoolCleanSceneData.h"
 
 using namespace engine;
 using namespace stoolclean;

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_StoolCleanScene.h"
-#include "game/levels/MLV_StoolCleanSceneData.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Animation.h"
+#include "game/app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_StoolCleanScene.h"
+#include "game/levels/MLV_StoolCleanSceneData.h"
 
 using namespace engine;
 using namespace stoolclean;

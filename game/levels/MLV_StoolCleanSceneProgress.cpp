@@ -2,16 +2,16 @@
 // the next, and the pass.
 #include <algorithm>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/MLV_StoolCleanScene.h"
-#include "game/levels/MLV_StoolCleanSceneData.h"
-#include "game/app/GameKeys.h"
-#include "game/app/GameSharedService.h"
-#include "game/app/SceneRoutes.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/SceneRoutes.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/MLV_StoolCleanScene.h"
+#include "game/levels/MLV_StoolCleanSceneData.h"
 
 using namespace engine;
 using namespace stoolclean;

@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/TPX_SpaSceneData.h"
-#include "game/app/PNServices.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Menu.h"
+#include "game/app/PNServices.h"
+#include "game/app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/TPX_SpaSceneData.h"
 
 using namespace engine;
 using namespace spa;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "game/app/ZRSceneBase.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItem.h"
+#include "game/app/ZRSceneBase.h"
 #include "game/kit/KVTouchableSprite.h"
 #include "game/kit/MLV_Element.h"
 

@@ -3,13 +3,13 @@
 // The spa level's tables: the frame, the tools and their pages, the face's pimples, red spots
 // and freckles, the pictures of each treatment and the sounds, shared by the files of its steps.
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/TPX_SpaScene.h"
-#include "game/app/GameConstants.h"
 #include "engine/core/Geometry.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/GameConstants.h"
 #include "game/kit/MLV_Element.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/TPX_SpaScene.h"
 
 namespace spa {
 

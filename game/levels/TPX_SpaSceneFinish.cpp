@@ -3,12 +3,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/TPX_SpaScene.h"
-#include "game/levels/TPX_SpaSceneData.h"
-#include "game/app/GameKeys.h"
-#include "game/app/GameSharedService.h"
-#include "game/app/SceneRoutes.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
@@ -17,6 +11,12 @@
 #include "engine/stage/Director.h"
 #include "engine/stage/SceneTransition.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/SceneRoutes.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/TPX_SpaScene.h"
+#include "game/levels/TPX_SpaSceneData.h"
 
 using namespace engine;
 using namespace spa;

@@ -1,12 +1,12 @@
 // The top strip and the page buttons: which tools are out, and the arrows between pages.
 #include <initializer_list>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/TPX_SpaScene.h"
-#include "game/levels/TPX_SpaSceneData.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/ui/Menu.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/TPX_SpaScene.h"
+#include "game/levels/TPX_SpaSceneData.h"
 
 using namespace engine;
 using namespace spa;

@@ -2,13 +2,13 @@
 // and the swab on the red spots.
 #include <initializer_list>
 
-#include "game/levels/LevelKit.h"
-#include "game/levels/TPX_SpaScene.h"
-#include "game/levels/TPX_SpaSceneData.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/scene/Animation.h"
+#include "game/app/ZRUtilities.h"
+#include "game/levels/LevelKit.h"
+#include "game/levels/TPX_SpaScene.h"
+#include "game/levels/TPX_SpaSceneData.h"
 
 using namespace engine;
 using namespace spa;

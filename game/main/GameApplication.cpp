@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "game/app/GameConstants.h"
-#include "game/app/GameSharedService.h"
-#include "game/app/MiniGameSharedService.h"
-#include "game/app/SceneRoutes.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/stage/Director.h"
 #include "engine/stage/GraphicsReload.h"
+#include "game/app/GameConstants.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/MiniGameSharedService.h"
+#include "game/app/SceneRoutes.h"
 
 namespace {
 // The effects preloaded at launch, in this order.

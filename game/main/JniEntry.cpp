@@ -3,10 +3,10 @@
 
 #include <memory>
 
+#include "engine/core/JavaVm.h"
 #include "game/app/HostServices.h"
 #include "game/app/JniHostServices.h"
 #include "game/app/PNServices.h"
-#include "engine/core/JavaVm.h"
 
 extern "C" {
 
@@ -27,13 +27,13 @@ Java_com_vastra_tovanu_template_PubShareService_pictureDidSave(JNIEnv*, jclass, 
 // The engine's entry points for a JVM host's GL surface and input.
 #include <string>
 
-#include "game/main/GameApplication.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/stage/Application.h"
 #include "engine/stage/Director.h"
+#include "game/main/GameApplication.h"
 
 namespace {
 std::string javaString(JNIEnv* env, jstring s) {
@@ -56,8 +56,7 @@ void onRenderThread(engine::MainThreadQueue::Task task) {
 }
 
 void queueTouch(engine::TouchPhase phase, jint id, jfloat x, jfloat y) {
-    onRenderThread(
-        [=] { engine::Director::instance().queueTouch(phase, id, engine::Vec2(x, y)); });
+    onRenderThread([=] { engine::Director::instance().queueTouch(phase, id, engine::Vec2(x, y)); });
 }
 }  // namespace
 

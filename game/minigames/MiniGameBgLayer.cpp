@@ -1,9 +1,9 @@
 #include "game/minigames/MiniGameBgLayer.h"
 
-#include "game/app/GameConstants.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/render/TextureCache.h"
 #include "engine/stage/Director.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 
 MiniGameBgLayer* MiniGameBgLayer::layerWithFile(const std::string& path) {
     return layerWithTexture(engine::TextureCache::instance().addImage(path));

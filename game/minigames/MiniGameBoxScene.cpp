@@ -1,11 +1,5 @@
 #include "game/minigames/MiniGameBoxScene.h"
 
-#include "game/minigames/MiniGameGlobals.h"
-#include "game/minigames/MiniGameOverlayKit.h"
-#include "game/app/GameConstants.h"
-#include "game/app/MiniGameSharedService.h"
-#include "game/app/MiniGameUtil.h"
-#include "game/app/PNServices.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/core/Log.h"
@@ -14,6 +8,12 @@
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameSharedService.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/app/PNServices.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameOverlayKit.h"
 
 namespace {
 constexpr int kOpenedBoxZ = 1;  // over the panel in the pop layer

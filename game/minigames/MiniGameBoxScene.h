@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "game/minigames/MiniGameBaseLayer.h"
 #include "engine/core/RefArray.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "game/minigames/MiniGameBaseLayer.h"
 #include "game/widgets/MiniGamePopLayer.h"
 
 // The key boxes after a key-earning run that reached its target: the child picks one of one to

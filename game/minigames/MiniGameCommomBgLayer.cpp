@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
-#include "game/minigames/MiniGameGlobals.h"
-#include "game/minigames/MiniGameOverlayKit.h"
-#include "game/minigames/MiniGamePause.h"
-#include "game/app/GameConstants.h"
-#include "game/app/MiniGameSharedService.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/stage/Director.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameSharedService.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameOverlayKit.h"
+#include "game/minigames/MiniGamePause.h"
 
 namespace {
 constexpr float W = 320;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/minigames/MiniGameImageLabelSprite.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ProgressBar.h"
+#include "game/minigames/MiniGameImageLabelSprite.h"
 
 // The heads-up display above a mini-game: top bar, pause button, optional count-down timer,
 // score and, in a key-earning run, the bar towards the target with the key that wobbles and

@@ -1,12 +1,12 @@
 #include "game/minigames/MiniGameCountDownLayer.h"
 
-#include "game/minigames/MiniGameOverlayKit.h"
-#include "game/app/GameConstants.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/RefPtr.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/minigames/MiniGameOverlayKit.h"
 
 namespace {
 struct CountStep {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/minigames/MiniGameOverlayDelegates.h"
 #include "engine/scene/Sprite.h"
+#include "game/minigames/MiniGameOverlayDelegates.h"
 #include "game/widgets/MiniGamePopLayer.h"
 
 // The 3-2-1-GO count-down over a game's scene; swallows touches until it ends (4 s), then

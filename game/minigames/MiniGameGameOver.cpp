@@ -1,10 +1,10 @@
 #include "game/minigames/MiniGameGameOver.h"
 
-#include "game/minigames/MiniGameOverlayKit.h"
-#include "game/app/GameConstants.h"
-#include "game/app/PNJni.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/RefPtr.h"
+#include "game/app/GameConstants.h"
+#include "game/app/PNJni.h"
+#include "game/minigames/MiniGameOverlayKit.h"
 
 engine::Node* MiniGameGameOver::scene(MiniGameGameOverDelegate* delegate) {
     return create(delegate);

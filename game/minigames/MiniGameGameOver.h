@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/minigames/MiniGameOverlayDelegates.h"
 #include "engine/scene/Sprite.h"
+#include "game/minigames/MiniGameOverlayDelegates.h"
 #include "game/widgets/MiniGamePopLayer.h"
 
 // The game-over panel a game adds over its scene when its play ends; OK leads to the result.

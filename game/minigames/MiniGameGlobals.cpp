@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/app/GameKeys.h"
 #include "engine/core/Log.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameKeys.h"
 
 int globle_GameId = 6;
 int targetScore = 0;

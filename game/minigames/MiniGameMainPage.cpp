@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "game/minigames/MiniGameBgLayer.h"
-#include "game/minigames/MiniGameGlobals.h"
-#include "game/minigames/MiniGameOverlayKit.h"
-#include "game/minigames/MiniGameReminder.h"
+#include "engine/core/Log.h"
+#include "engine/stage/Director.h"
 #include "game/app/GameConstants.h"
 #include "game/app/MiniGameSharedService.h"
 #include "game/app/MiniGameUtil.h"
 #include "game/app/PNJni.h"
-#include "engine/core/Log.h"
-#include "engine/stage/Director.h"
+#include "game/minigames/MiniGameBgLayer.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameOverlayKit.h"
+#include "game/minigames/MiniGameReminder.h"
 
 engine::Scene* MiniGameMainPage::scene(int, bool keepReward) {
     engine::Scene* scene = engine::Scene::create();

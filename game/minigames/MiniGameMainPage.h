@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/RefPtr.h"
 #include "game/minigames/MiniGameBaseLayer.h"
 #include "game/minigames/MiniGameScrollView.h"
-#include "engine/core/RefPtr.h"
 
 namespace engine {
 class Scene;

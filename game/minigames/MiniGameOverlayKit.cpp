@@ -1,9 +1,9 @@
 #include "game/minigames/MiniGameOverlayKit.h"
 
-#include "game/app/GameConstants.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 
 namespace minigamekit {
 

@@ -1,13 +1,13 @@
 #include "game/minigames/MiniGamePause.h"
 
+#include "engine/core/Log.h"
+#include "engine/stage/Director.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 #include "game/minigames/MiniGameBgLayer.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameOverlayKit.h"
 #include "game/minigames/MiniGameScenes.h"
-#include "game/app/GameConstants.h"
-#include "game/app/MiniGameUtil.h"
-#include "engine/core/Log.h"
-#include "engine/stage/Director.h"
 
 engine::Scene* MiniGamePause::scene() {
     engine::Scene* scene = engine::Scene::create();

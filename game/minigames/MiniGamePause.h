@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/minigames/MiniGameBaseLayer.h"
 #include "engine/core/RefPtr.h"
 #include "engine/ui/MenuItem.h"
+#include "game/minigames/MiniGameBaseLayer.h"
 
 namespace engine {
 class Scene;

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "engine/core/Log.h"
+#include "engine/stage/Director.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 #include "game/minigames/MiniGameBgLayer.h"
 #include "game/minigames/MiniGameOverlayKit.h"
 #include "game/minigames/MiniGameScenes.h"
-#include "game/app/GameConstants.h"
-#include "game/app/MiniGameUtil.h"
-#include "engine/core/Log.h"
-#include "engine/stage/Director.h"
 
 namespace {
 std::string numbered(const char* format, int id) {

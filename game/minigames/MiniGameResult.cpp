@@ -1,16 +1,16 @@
 #include "game/minigames/MiniGameResult.h"
 
-#include "game/minigames/MiniGameBoxScene.h"
-#include "game/minigames/MiniGameGlobals.h"
-#include "game/minigames/MiniGameImageLabelSprite.h"
-#include "game/minigames/MiniGameOverlayKit.h"
-#include "game/app/GameConstants.h"
-#include "game/app/MiniGameSharedService.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/stage/Director.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameSharedService.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/minigames/MiniGameBoxScene.h"
+#include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/MiniGameImageLabelSprite.h"
+#include "game/minigames/MiniGameOverlayKit.h"
 
 namespace {
 MiniGameImageLabelSprite* numberLabel(const std::string& family, int value) {

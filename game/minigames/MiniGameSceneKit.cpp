@@ -1,10 +1,10 @@
 #include "game/minigames/MiniGameSceneKit.h"
 
+#include "engine/core/Log.h"
+#include "engine/scene/Layer.h"
 #include "game/minigames/MiniGameBgLayer.h"
 #include "game/minigames/MiniGameCountDownLayer.h"
 #include "game/minigames/MiniGameTapLayer.h"
-#include "engine/core/Log.h"
-#include "engine/scene/Layer.h"
 
 engine::Scene* assembleGameScene(const MiniGameSceneSpec& spec, engine::Layer* game,
                                  MiniGameCommomBgLayer* display) {

@@ -1,9 +1,9 @@
 #include "game/minigames/MiniGameScrollView.h"
 
-#include "game/app/GameConstants.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/core/Log.h"
 #include "engine/stage/Director.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 
 MiniGameScrollView* MiniGameScrollView::createWithSize(const engine::Size& viewSize,
                                                        engine::Node* container) {

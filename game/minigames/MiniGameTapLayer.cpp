@@ -1,12 +1,12 @@
 #include "game/minigames/MiniGameTapLayer.h"
 
-#include "game/minigames/MiniGameOverlayKit.h"
-#include "game/app/GameConstants.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Animation.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/minigames/MiniGameOverlayKit.h"
 
 engine::Node* MiniGameTapLayer::scene(MiniGameTapLayerFinishedDelegate* delegate) {
     return create(delegate);

@@ -18,7 +18,7 @@ namespace ZRSupports {
 // Pictures from the cache are checked against net.maxImageSide (4096) and net.maxImagePixels
 // (8388608) from their header, before any pixel is decoded.
 class ZRCacheManager {
-  public:
+public:
     static ZRCacheManager* shareManager();
 
     // MD5 of the URL's bytes; empty (and one log line) if the digest is unavailable.
@@ -47,7 +47,7 @@ class ZRCacheManager {
     // The texture cache's texture under the URL's key, made from imageForUrl when absent.
     engine::Texture* texture2DForURL(const std::string& url);
 
-  private:
+private:
     ZRCacheManager();
     std::string cachePath_;
 };

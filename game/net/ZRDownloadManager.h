@@ -12,7 +12,7 @@ namespace ZRSupports {
 
 // Told once when a download it waits for ends. Calls run on the main thread.
 class ZRDownloadManagerDelegate {
-  public:
+public:
     virtual ~ZRDownloadManagerDelegate() = default;
     virtual void downloadDidFail(const std::string& url, int tag) = 0;
     virtual void downloadDidFinish(const std::string& url, const std::string& savePath,
@@ -27,7 +27,7 @@ class ZRDownloadManagerDelegate {
 // Downloads go to the cache path of the URL, or to a bare file name the caller gives inside
 // the cache folder. Settings: net.connectTimeout (15 s) and net.timeout (60 s).
 class ZRDownloadManager : public ZRHttpRequestDelegate {
-  public:
+public:
     static ZRDownloadManager* shareManager();
 
     // A save path that is not a bare file name (or one inside the cache folder) is refused:
@@ -43,7 +43,7 @@ class ZRDownloadManager : public ZRHttpRequestDelegate {
     void requestDidFailed(ZRHttpRequest* request) override;
     void requestDidFinished(ZRHttpRequest* request) override;
 
-  private:
+private:
     ZRDownloadManager() = default;
     std::string savePathFor(const std::string& url, const std::string& savePath) const;
     void finish(ZRHttpRequest* request, bool ok);

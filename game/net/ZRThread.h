@@ -6,7 +6,7 @@ namespace ZRSupports {
 
 // Reference-counted base of the objects that run work on a thread of their own.
 class ZRThread : public engine::Ref {
-  public:
+public:
     ~ZRThread() override = default;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/widgets/PopLayerBase.h"
 #include "game/app/GameConstants.h"
 #include "game/app/MiniGameUtil.h"
+#include "game/widgets/PopLayerBase.h"
 
 namespace MINIGAMEUI {
 

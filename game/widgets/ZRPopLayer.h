@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/widgets/PopLayerBase.h"
 #include "game/app/ZRUtilities.h"
+#include "game/widgets/PopLayerBase.h"
 
 namespace ZRUI {
 

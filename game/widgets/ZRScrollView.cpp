@@ -1,12 +1,12 @@
 #include "game/widgets/ZRScrollView.h"
 
-#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
+#include "game/app/ZRUtilities.h"
 
 using namespace engine;
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "game/widgets/ZRPopLayer.h"
 #include "engine/core/RefArray.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ScrollView.h"
 #include "game/widgets/CellGridView.h"
+#include "game/widgets/ZRPopLayer.h"
 
 class ZRScrollView;
 

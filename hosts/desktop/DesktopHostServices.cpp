@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/common/XdgFolders.h"
 #include "engine/actions/Fade.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Log.h"
@@ -24,6 +23,7 @@
 #include "engine/stage/Director.h"
 #include "engine/text/TextLabel.h"
 #include "engine/ui/Menu.h"
+#include "hosts/common/XdgFolders.h"
 
 extern char** environ;
 

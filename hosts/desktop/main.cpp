@@ -6,10 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "hosts/desktop/DesktopHostServices.h"
-#include "hosts/common/HostOptions.h"
-#include "hosts/common/ResourceFolders.h"
-#include "hosts/common/XdgFolders.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
@@ -17,8 +13,12 @@
 #include "engine/core/Settings.h"
 #include "engine/platform/desktop/DesktopLoop.h"
 #include "engine/platform/desktop/DesktopWindow.h"
-#include "hosts/demo/DemoApplication.h"
 #include "game/main/GameApplication.h"
+#include "hosts/common/HostOptions.h"
+#include "hosts/common/ResourceFolders.h"
+#include "hosts/common/XdgFolders.h"
+#include "hosts/demo/DemoApplication.h"
+#include "hosts/desktop/DesktopHostServices.h"
 
 namespace {
 

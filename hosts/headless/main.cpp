@@ -5,12 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "hosts/headless/ContactSheet.h"
-#include "hosts/common/HostOptions.h"
-#include "hosts/common/ResourceFolders.h"
-#include "game/app/HostServices.h"
-#include "game/app/RecordingHostServices.h"
-#include "game/app/SceneRoutes.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
@@ -19,8 +13,14 @@
 #include "engine/harness/ScriptPlayer.h"
 #include "engine/stage/Director.h"
 #include "engine/stage/GraphicsReload.h"
-#include "hosts/demo/DemoScene.h"
+#include "game/app/HostServices.h"
+#include "game/app/RecordingHostServices.h"
+#include "game/app/SceneRoutes.h"
 #include "game/main/GameApplication.h"
+#include "hosts/common/HostOptions.h"
+#include "hosts/common/ResourceFolders.h"
+#include "hosts/demo/DemoScene.h"
+#include "hosts/headless/ContactSheet.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/stage/Director.h"
-#include "tests/game/support/GameFixture.h"
 #include "game/minigames/MiniGameScenes.h"
+#include "tests/game/support/GameFixture.h"
 
 namespace fs = std::filesystem;
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/fuzz/FuzzSupport.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <string>
 #include <thread>
 
-#include "tests/fuzz/FuzzFiles.h"
-#include "tests/fuzz/FuzzSupport.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Settings.h"
 #include "game/net/ZRHttpRequest.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 

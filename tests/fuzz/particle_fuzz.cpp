@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tests/fuzz/FuzzSupport.h"
 #include "engine/assets/PropertyList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quiet();

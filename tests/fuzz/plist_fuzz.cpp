@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tests/fuzz/FuzzSupport.h"
 #include "engine/assets/PropertyList.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "tests/fuzz/FuzzFiles.h"
-#include "tests/fuzz/FuzzSupport.h"
 #include "engine/core/Ref.h"
 #include "engine/harness/Harness.h"
 #include "engine/harness/ScriptPlayer.h"
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
+#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Settings.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "engine/core/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quiet();

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/store/UserDefaults.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "engine/store/UserDefaults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quiet();

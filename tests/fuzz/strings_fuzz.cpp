@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/assets/FileUtils.h"
+#include "game/app/ZRLanguages.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "game/app/ZRLanguages.h"
-#include "engine/assets/FileUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::quiet();

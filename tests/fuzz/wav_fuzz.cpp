@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/audio/SdlMixerAudioBackend.h"
 #include "tests/fuzz/FuzzFiles.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "engine/audio/SdlMixerAudioBackend.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // libgame.so so the game is the one the JVM loaded.
 #include <jni.h>
 
+#include "engine/store/UserDefaults.h"
 #include "game/app/GameKeys.h"
 #include "game/app/PNJni.h"
 #include "game/app/PNServices.h"
-#include "engine/store/UserDefaults.h"
 
 extern "C" {
 

@@ -28,8 +28,8 @@ EGLDisplay openDisplay() {
 extern "C" {
 
 JNIEXPORT jboolean JNICALL Java_com_vastra_tovanu_template_TestGlContext_create(JNIEnv*, jclass,
-                                                                               jint width,
-                                                                               jint height) {
+                                                                                jint width,
+                                                                                jint height) {
     if (display == EGL_NO_DISPLAY) {
         display = openDisplay();
         if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
@@ -39,9 +39,19 @@ JNIEXPORT jboolean JNICALL Java_com_vastra_tovanu_template_TestGlContext_create(
         }
         eglBindAPI(EGL_OPENGL_ES_API);
     }
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                    EGL_OPENGL_ES2_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                    EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_ES2_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
+                                    EGL_NONE};
     EGLConfig config;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
@@ -76,9 +86,9 @@ JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_TestGlContext_swap(JNIEnv
 }
 
 // The surface's pixels as 0xAARRGGBB, top row first.
-JNIEXPORT jintArray JNICALL Java_com_vastra_tovanu_template_TestGlContext_read(JNIEnv* env,
-                                                                              jclass, jint width,
-                                                                              jint height) {
+JNIEXPORT jintArray JNICALL Java_com_vastra_tovanu_template_TestGlContext_read(JNIEnv* env, jclass,
+                                                                               jint width,
+                                                                               jint height) {
     std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

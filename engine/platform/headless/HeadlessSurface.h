@@ -7,7 +7,7 @@ class Image;
 // Headless GL ES 2.0: an EGL context on the surfaceless platform (Mesa's llvmpipe here) that
 // draws into a colour framebuffer object of a pixel size.
 class HeadlessSurface {
-  public:
+public:
     HeadlessSurface() = default;
     HeadlessSurface(const HeadlessSurface&) = delete;
     HeadlessSurface& operator=(const HeadlessSurface&) = delete;
@@ -27,7 +27,7 @@ class HeadlessSurface {
     // The FBO's pixels, top-down rows, premultiplied flag set.
     Image* readPixels() const;
 
-  private:
+private:
     bool createContext();
 
     void* display_ = nullptr;

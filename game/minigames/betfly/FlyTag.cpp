@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/minigames/betfly/MiniGameBetFlyScene.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
+#include "game/app/MiniGameUtil.h"
 #include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/betfly/MiniGameBetFlyScene.h"
 
 const float maXFlySpeed = 3.0f;
 

@@ -1,7 +1,5 @@
 #include "game/minigames/betfly/MiniGameBetFlyScene.h"
 
-#include "game/app/GameKeys.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/input/Touch.h"
@@ -9,6 +7,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGameUtil.h"
 #include "game/minigames/MiniGameBgLayer.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameCountDownLayer.h"

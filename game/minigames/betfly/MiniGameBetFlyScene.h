@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/minigames/betfly/FlyTag.h"
-#include "game/minigames/betfly/MiniGameBetFlyTapLayer.h"
 #include "engine/core/Geometry.h"
 #include "game/minigames/MiniGameBaseLayer.h"
 #include "game/minigames/MiniGameOverlayDelegates.h"
+#include "game/minigames/betfly/FlyTag.h"
+#include "game/minigames/betfly/MiniGameBetFlyTapLayer.h"
 
 namespace engine {
 class Scene;

@@ -1,11 +1,11 @@
 #include "game/minigames/birdfly/Bird.h"
 
-#include "game/minigames/birdfly/BirdFlyGameLayer.h"
-#include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/minigames/birdfly/BirdFlyGameLayer.h"
+#include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
 
 namespace {
 constexpr float kFlapSeconds = 0.1f;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/birdfly/Bird.h"
 #include "game/minigames/birdfly/BirdFlyGameLayer.h"
 #include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
-#include "game/app/MiniGameUtil.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/core/Log.h"
-#include "game/minigames/MiniGameGlobals.h"
 
 namespace {
 // What a hit does to the clock, the label it shows and its sound, by kind (0-3).

@@ -2,16 +2,16 @@
 
 #include <GLES2/gl2.h>  // the texture's wrap modes
 
-#include "game/minigames/birdfly/Bird.h"
-#include "game/minigames/birdfly/BirdFlyElement.h"
-#include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/MiniGameUtil.h"
 #include "game/minigames/MiniGameGlobals.h"
+#include "game/minigames/birdfly/Bird.h"
+#include "game/minigames/birdfly/BirdFlyElement.h"
+#include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
 
 namespace {
 constexpr int kForegroundZ = -1;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/minigames/birdfly/BirdFollow.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
+#include "game/minigames/birdfly/BirdFollow.h"
 
 class Bird;
 class BirdFlyElement;

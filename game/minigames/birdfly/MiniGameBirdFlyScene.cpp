@@ -2,22 +2,22 @@
 
 #include <cmath>
 
-#include "game/minigames/birdfly/Bird.h"
-#include "game/minigames/birdfly/BirdFlyElement.h"
-#include "game/minigames/birdfly/BirdFlyGameLayer.h"
-#include "game/app/GameKeys.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGameUtil.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameGameOver.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/MiniGameSceneKit.h"
+#include "game/minigames/birdfly/Bird.h"
+#include "game/minigames/birdfly/BirdFlyElement.h"
+#include "game/minigames/birdfly/BirdFlyGameLayer.h"
 
 namespace {
 constexpr int kGameZ = 1;

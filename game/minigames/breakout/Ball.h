@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/minigames/breakout/BreakOutWalls.h"
 #include "engine/scene/Sprite.h"
+#include "game/minigames/breakout/BreakOutWalls.h"
 
 // One ball of the brick breaker: it moves by its speed each frame and bounces off the walls.
 class Ball : public engine::Sprite {

@@ -4,19 +4,19 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/minigames/breakout/BreakOutLayouts.h"
-#include "game/app/GameConstants.h"
-#include "game/app/MiniGameUtil.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/core/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/app/ZRUtilities.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameGameOver.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/MiniGameSceneKit.h"
+#include "game/minigames/breakout/BreakOutLayouts.h"
 
 namespace {
 constexpr int kBrickZ = 1;

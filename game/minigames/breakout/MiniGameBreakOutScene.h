@@ -2,14 +2,14 @@
 
 #include <vector>
 
+#include "engine/core/Geometry.h"
+#include "game/minigames/MiniGameBaseLayer.h"
+#include "game/minigames/MiniGameOverlayDelegates.h"
 #include "game/minigames/breakout/Ball.h"
 #include "game/minigames/breakout/BreakOutWalls.h"
 #include "game/minigames/breakout/Brick.h"
 #include "game/minigames/breakout/Plate.h"
 #include "game/minigames/breakout/PropElement.h"
-#include "engine/core/Geometry.h"
-#include "game/minigames/MiniGameBaseLayer.h"
-#include "game/minigames/MiniGameOverlayDelegates.h"
 
 namespace engine {
 class Scene;

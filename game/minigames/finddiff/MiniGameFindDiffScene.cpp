@@ -3,9 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/app/GameConstants.h"
-#include "game/app/GameKeys.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
@@ -13,6 +10,9 @@
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameConstants.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGameUtil.h"
 #include "game/minigames/MiniGameBgLayer.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameCountDownLayer.h"

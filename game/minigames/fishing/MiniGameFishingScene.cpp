@@ -6,8 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "game/app/GameConstants.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
@@ -17,6 +15,8 @@
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameConstants.h"
+#include "game/app/MiniGameUtil.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameGameOver.h"
 #include "game/minigames/MiniGameGlobals.h"

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "game/minigames/fishing/BubbleTag.h"
-#include "game/minigames/fishing/FishTag.h"
-#include "game/minigames/fishing/ShellTag.h"
 #include "engine/core/Geometry.h"
 #include "game/minigames/MiniGameBaseLayer.h"
 #include "game/minigames/MiniGameOverlayDelegates.h"
+#include "game/minigames/fishing/BubbleTag.h"
+#include "game/minigames/fishing/FishTag.h"
+#include "game/minigames/fishing/ShellTag.h"
 
 namespace engine {
 class Scene;

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "game/minigames/getthing/ThingTag.h"
-#include "game/app/GameKeys.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGameUtil.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameGameOver.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/MiniGameSceneKit.h"
+#include "game/minigames/getthing/ThingTag.h"
 
 namespace {
 constexpr int kBackgroundZ = -2;

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "game/minigames/getthing/MiniGameGetThingScene.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/minigames/getthing/MiniGameGetThingScene.h"
 
 namespace {
 constexpr float kBounceSeconds = 1.0f;

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "game/app/MiniGameUtil.h"
 #include "game/minigames/jump/JumpGameLayer.h"
 #include "game/minigames/jump/Jumper.h"
 #include "game/minigames/jump/MiniGameJumpScene.h"
-#include "game/app/MiniGameUtil.h"
 
 GameElement* GameElement::create(int picture) {
     return engine::createAutoreleased<GameElement>(picture);

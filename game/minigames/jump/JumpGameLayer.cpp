@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/stage/Director.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/jump/BRFollow.h"
 #include "game/minigames/jump/GameElement.h"
 #include "game/minigames/jump/JumpPattern.h"
 #include "game/minigames/jump/Jumper.h"
 #include "game/minigames/jump/MiniGameJumpScene.h"
-#include "game/app/MiniGameUtil.h"
-#include "engine/core/Log.h"
-#include "engine/render/Texture.h"
-#include "engine/render/TextureCache.h"
-#include "engine/stage/Director.h"
-#include "game/minigames/MiniGameGlobals.h"
 
 namespace {
 constexpr int kJumperZ = 2;

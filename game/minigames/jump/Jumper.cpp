@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "game/minigames/jump/JumpGameLayer.h"
-#include "game/minigames/jump/MiniGameJumpScene.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Animation.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/minigames/jump/JumpGameLayer.h"
+#include "game/minigames/jump/MiniGameJumpScene.h"
 
 namespace {
 constexpr float kHopFrameSeconds = 0.1f;

@@ -2,11 +2,6 @@
 
 #include <GLES2/gl2.h>
 
-#include "game/minigames/jump/BRFollow.h"
-#include "game/minigames/jump/JumpGameLayer.h"
-#include "game/minigames/jump/Jumper.h"
-#include "game/app/GameKeys.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -14,11 +9,16 @@
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGameUtil.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameGameOver.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/MiniGameSceneKit.h"
+#include "game/minigames/jump/BRFollow.h"
+#include "game/minigames/jump/JumpGameLayer.h"
+#include "game/minigames/jump/Jumper.h"
 
 namespace {
 constexpr int kGameZ = 0;

@@ -4,10 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "game/app/GameConstants.h"
-#include "game/app/GameKeys.h"
-#include "game/app/MiniGameUtil.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
@@ -16,6 +12,10 @@
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/GameConstants.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGameUtil.h"
+#include "game/app/ZRUtilities.h"
 #include "game/minigames/MiniGameBgLayer.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameCountDownLayer.h"

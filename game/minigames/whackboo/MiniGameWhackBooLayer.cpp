@@ -2,9 +2,6 @@
 
 #include <cstdlib>
 
-#include "game/app/GameConstants.h"
-#include "game/app/GameKeys.h"
-#include "game/app/MiniGameUtil.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Layer.h"
@@ -12,6 +9,9 @@
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
 #include "engine/ui/Menu.h"
+#include "game/app/GameConstants.h"
+#include "game/app/GameKeys.h"
+#include "game/app/MiniGameUtil.h"
 #include "game/minigames/MiniGameBgLayer.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameCountDownLayer.h"

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "game/minigames/whackboo/MiniGameWhackItem.h"
-#include "game/minigames/whackboo/WhackTierTables.h"
 #include "engine/core/Geometry.h"
 #include "game/minigames/MiniGameBaseLayer.h"
 #include "game/minigames/MiniGameOverlayDelegates.h"
+#include "game/minigames/whackboo/MiniGameWhackItem.h"
+#include "game/minigames/whackboo/WhackTierTables.h"
 
 namespace engine {
 class Scene;

@@ -1,11 +1,11 @@
 #include "game/minigames/whackboo/MiniGameWhackItem.h"
 
-#include "game/app/MiniGameUtil.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/MiniGameUtil.h"
 #include "game/minigames/MiniGameImageLabelSprite.h"
 
 const char* const picName[kWhackKindCount] = {"coins1.png", "coinsx2.png", "coins2.png", "time.png",

@@ -15,7 +15,7 @@ namespace engine {
 // A running root node and a frame clock: each tick steps the action manager by 1/60 s and
 // drains the autorelease pool, as the end of a real frame does, so anything not held dies.
 class ActionTest : public ::testing::Test {
-  protected:
+protected:
     static constexpr double kFrame = 1.0 / 60;
 
     void SetUp() override {

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "tests/engine/actions/ActionTestSupport.h"
 #include "engine/stage/Director.h"
+#include "tests/engine/actions/ActionTestSupport.h"
 
 namespace engine {
 namespace {
@@ -9,7 +9,7 @@ namespace {
 // The jumping game's camera: the jumper at 0.5 of the window's width and 0.4 of its height,
 // and the backdrop following the layer at a quarter of its height.
 class JumperFollow : public Follow {
-  public:
+public:
     static JumperFollow* create(Node* jumper, const Rect& world) {
         return createAutoreleased<JumperFollow>(jumper, world);
     }
@@ -30,7 +30,7 @@ class JumperFollow : public Follow {
 
 // The flying game's camera: sideways only, the bird at a quarter of the window's width.
 class BirdCameraFollow : public Follow {
-  public:
+public:
     static BirdCameraFollow* create(Node* bird, const Rect& world) {
         return createAutoreleased<BirdCameraFollow>(bird, world);
     }
@@ -42,7 +42,7 @@ class BirdCameraFollow : public Follow {
 };
 
 class FollowTest : public ActionTest {
-  protected:
+protected:
     void TearDown() override {
         Director::instance().setFrameSize(480, 800);
         ActionTest::TearDown();

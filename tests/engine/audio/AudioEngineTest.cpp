@@ -5,10 +5,10 @@
 #include <map>
 #include <set>
 
-#include "tests/engine/audio/AudioTestSupport.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "tests/engine/audio/AudioTestSupport.h"
 
 using engine::AudioEngine;
 using engine::FileUtils;
@@ -18,7 +18,7 @@ using MusicState = engine::RecordingAudioBackend::MusicState;
 namespace {
 
 class AudioEngineTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         for (const char* name : {"button.wav", "chuifeng.mp3", "lagan.mp3", "game.mp3", "b.mp3"})
             ASSERT_TRUE(audiotest::writeBytes(dir_.file(name), audiotest::sineWav(0.05)));

@@ -16,7 +16,7 @@ namespace audiotest {
 
 // A fresh folder per test, removed afterwards.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "audio-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
@@ -30,7 +30,7 @@ class TempDir {
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-  private:
+private:
     std::string path_;
 };
 
@@ -89,7 +89,7 @@ inline std::vector<uint8_t> silentMp3(int frames) {
 
 // Collects the engine's log lines while alive.
 class LogCapture {
-  public:
+public:
     LogCapture() {
         engine::setLogSink(
             [this](engine::LogLevel, const std::string& line) { lines_.push_back(line); });
@@ -99,7 +99,7 @@ class LogCapture {
     size_t count() const { return lines_.size(); }
     void clear() { lines_.clear(); }
 
-  private:
+private:
     std::vector<std::string> lines_;
 };
 

@@ -7,10 +7,10 @@
 #include <set>
 #include <thread>
 
-#include "tests/engine/audio/AudioTestSupport.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
+#include "tests/engine/audio/AudioTestSupport.h"
 
 using engine::AudioEngine;
 using engine::SdlMixerAudioBackend;

@@ -20,7 +20,7 @@ struct Tilt : AccelerometerDelegate {
 };
 
 class AccelerometerTest : public ::testing::Test {
-  protected:
+protected:
     Accelerometer& acc = Accelerometer::instance();
     void SetUp() override { acc.removeAllDelegates(); }
     void TearDown() override {

@@ -22,7 +22,7 @@ struct KeyLayer : KeypadDelegate {
 };
 
 class KeypadDispatcherTest : public ::testing::Test {
-  protected:
+protected:
     KeypadDispatcher& k = KeypadDispatcher::instance();
     std::vector<std::string> calls;
     void SetUp() override { k.removeAllDelegates(); }

@@ -60,7 +60,7 @@ struct Layer : StandardTouchDelegate {
 };
 
 class TouchDispatcherTest : public ::testing::Test {
-  protected:
+protected:
     TouchDispatcher& d = TouchDispatcher::instance();
     Calls calls;
 

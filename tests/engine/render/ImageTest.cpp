@@ -8,8 +8,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "tests/engine/render/RenderTestSupport.h"
 #include "engine/assets/FileUtils.h"
+#include "tests/engine/render/RenderTestSupport.h"
 
 using namespace engine;
 using enginetest::LogCapture;
@@ -117,7 +117,7 @@ std::vector<Rgba> fourBlocks(int alphaOfLast) {
 }
 
 class ImageTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { AutoreleasePool::instance().drain(); }
     TempDir dir;
 };

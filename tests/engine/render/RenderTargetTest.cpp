@@ -1,7 +1,7 @@
 #include <GLES2/gl2.h>
 
-#include "tests/engine/render/RenderTestSupport.h"
 #include "engine/render/RenderTarget.h"
+#include "tests/engine/render/RenderTestSupport.h"
 
 using namespace engine;
 using enginetest::GLTest;
@@ -16,7 +16,7 @@ constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kGreen{0, 255, 0, 255};
 
 class RenderTargetTest : public GLTest {
-  protected:
+protected:
     // 16 x 16 pixels over 8 x 8 design points: red, a green square at the lower left.
     RenderTarget* paintedTarget() {
         RenderTarget* t = RenderTarget::create(16, 16, 8, 8);

@@ -18,7 +18,7 @@ namespace enginetest {
 
 // Collects log lines while alive.
 class LogCapture {
-  public:
+public:
     LogCapture() {
         engine::setLogSink(
             [this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
@@ -34,7 +34,7 @@ class LogCapture {
 };
 
 class TempDir {
-  public:
+public:
     TempDir() {
         char pattern[] = "/tmp/render_test_XXXXXX";
         path_ = mkdtemp(pattern);
@@ -43,7 +43,7 @@ class TempDir {
     std::string file(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }
 
-  private:
+private:
     std::string path_;
 };
 
@@ -97,7 +97,7 @@ inline engine::Image* makeImage(int w, int h, const std::vector<Rgba>& pixels,
 // One headless context for the whole program; each test starts a clear 64 x 64 frame whose
 // design points are its pixels.
 class GLTest : public ::testing::Test {
-  protected:
+protected:
     static constexpr int kSize = 64;
 
     static engine::HeadlessSurface& surface() {

@@ -1,8 +1,8 @@
 #include <GLES2/gl2.h>
 
-#include "tests/engine/render/RenderTestSupport.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "tests/engine/render/RenderTestSupport.h"
 
 using namespace engine;
 using enginetest::GLTest;

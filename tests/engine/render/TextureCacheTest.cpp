@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "tests/engine/render/RenderTestSupport.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/render/TextureCache.h"
+#include "tests/engine/render/RenderTestSupport.h"
 
 using namespace engine;
 using enginetest::GLTest;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/scene/SceneFixture.h"
 #include "engine/actions/Fade.h"
+#include "tests/engine/scene/SceneFixture.h"
 
 using namespace engine;
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "tests/engine/scene/SceneFixture.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "tests/engine/scene/SceneFixture.h"
 
 using namespace engine;
 

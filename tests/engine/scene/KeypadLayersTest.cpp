@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/scene/SceneFixture.h"
 #include "engine/core/RefPtr.h"
+#include "tests/engine/scene/SceneFixture.h"
 
 using namespace engine;
 

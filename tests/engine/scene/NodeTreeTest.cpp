@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/scene/SceneFixture.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/core/RefPtr.h"
+#include "tests/engine/scene/SceneFixture.h"
 
 using namespace engine;
 

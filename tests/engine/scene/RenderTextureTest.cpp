@@ -1,10 +1,10 @@
 #include <cmath>
 
-#include "tests/engine/scene/RtexFixture.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/stage/GraphicsReload.h"
+#include "tests/engine/scene/RtexFixture.h"
 
 using namespace engine;
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "tests/engine/scene/SceneFixture.h"
 #include "engine/render/Renderer.h"
+#include "tests/engine/scene/SceneFixture.h"
 
 using namespace engine;
 
@@ -38,10 +38,10 @@ TEST_F(SceneTest, DrawsTintOpacityRotationMirrorColourLayerAndBlends) {
     Texture* bar = solidTexture("bar", 40, 6, 255, 255, 255);
     Texture* split = halves("halves");
 
-    at(scene, white, {40, 40})->setColor({255, 0, 0});          // tint
-    at(scene, white, {100, 40})->setOpacity(128);                // opacity over black
-    at(scene, bar, {160, 60})->setRotation(90);                  // now 6 wide, 40 high
-    at(scene, split, {240, 40})->setScaleX(-1);                  // mirrored: blue on the left
+    at(scene, white, {40, 40})->setColor({255, 0, 0});  // tint
+    at(scene, white, {100, 40})->setOpacity(128);       // opacity over black
+    at(scene, bar, {160, 60})->setRotation(90);         // now 6 wide, 40 high
+    at(scene, split, {240, 40})->setScaleX(-1);         // mirrored: blue on the left
     ColorLayer* green = ColorLayer::create({0, 255, 0, 255}, 30, 30);
     green->setPosition(20, 100);
     scene->addChild(green);
@@ -57,7 +57,8 @@ TEST_F(SceneTest, DrawsTintOpacityRotationMirrorColourLayerAndBlends) {
     at(scene, halfRed, {220, 200}, 2)->setBlendFunc(blend::kSilhouette);  // keep where opaque
 
     harness->runScene(scene);
-    if (const char* dir = std::getenv("SCREENSHOT_DIR")) harness->screenshot(std::string(dir) + "/drawing.png");
+    if (const char* dir = std::getenv("SCREENSHOT_DIR"))
+        harness->screenshot(std::string(dir) + "/drawing.png");
 
     Rgba tint(harness->pixelAt({40, 40}));
     EXPECT_EQ(tint.r, 255);

@@ -33,4 +33,6 @@ protected:
     std::unique_ptr<engine::Harness> harness;
 };
 
-inline bool near(int a, int b, int tolerance = 3) { return a - b <= tolerance && b - a <= tolerance; }
+inline bool near(int a, int b, int tolerance = 3) {
+    return a - b <= tolerance && b - a <= tolerance;
+}

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/scene/SceneFixture.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/stage/SceneTransition.h"
+#include "tests/engine/scene/SceneFixture.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/scene/SceneFixture.h"
 #include "engine/scene/SpriteFrame.h"
+#include "tests/engine/scene/SceneFixture.h"
 
 using namespace engine;
 

@@ -1,9 +1,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/engine/scene/RtexFixture.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tests/engine/scene/RtexFixture.h"
 
 using namespace engine;
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "tests/engine/scene/SceneFixture.h"
 #include "engine/core/RefPtr.h"
+#include "tests/engine/scene/SceneFixture.h"
 
 using namespace engine;
 

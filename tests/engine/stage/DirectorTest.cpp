@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/input/TouchDispatcher.h"
-#include "tests/engine/scene/SceneFixture.h"
 #include "engine/stage/SceneTransition.h"
+#include "tests/engine/scene/SceneFixture.h"
 
 using namespace engine;
 
@@ -86,9 +86,9 @@ TEST_F(DirectorTest, PushFreezesTheSceneBelowAndPopReentersIt) {
     EXPECT_EQ(d.getRunningScene(), map.get());
     EXPECT_TRUE(hub->cleanedUp);
     EXPECT_FALSE(map->cleanedUp);
-    std::vector<std::string> want = {"enter map", "shown map", "exit map", "enter hub",
-                                     "shown hub", "exit hub",  "cleanup hub", "enter map",
-                                     "shown map"};
+    std::vector<std::string> want = {"enter map",   "shown map", "exit map",
+                                     "enter hub",   "shown hub", "exit hub",
+                                     "cleanup hub", "enter map", "shown map"};
     EXPECT_EQ(g_events, want);
     harness->advanceFrames(3);
     EXPECT_EQ(map->updates, before + 4);

@@ -24,7 +24,7 @@ inline void writeFile(const std::string& file, const std::string& bytes) {
 
 // A fresh temporary folder as the writable directory, and the warnings and errors logged meanwhile.
 class StoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/store-test-XXXXXX";

@@ -5,8 +5,8 @@
 #include <functional>
 #include <random>
 
-#include "tests/engine/store/StoreFixture.h"
 #include "engine/store/UserDefaults.h"
+#include "tests/engine/store/StoreFixture.h"
 
 using engine::UserDefaults;
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <random>
 
-#include "tests/engine/store/StoreFixture.h"
 #include "engine/store/UserDefaults.h"
+#include "tests/engine/store/StoreFixture.h"
 
 using engine::UserDefaults;
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <limits>
 
-#include "tests/engine/store/StoreFixture.h"
 #include "engine/store/UserDefaults.h"
+#include "tests/engine/store/StoreFixture.h"
 
 using engine::UserDefaults;
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/actions/Fade.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ScrollView.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
 

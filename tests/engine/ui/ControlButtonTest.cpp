@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/text/TextLabel.h"
 #include "engine/ui/ControlButton.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/ui/ControlSlider.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
 

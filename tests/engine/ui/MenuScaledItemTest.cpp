@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
 

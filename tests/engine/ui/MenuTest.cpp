@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/ui/Menu.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
 

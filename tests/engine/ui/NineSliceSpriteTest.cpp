@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/NineSliceSprite.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ScrollView.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
 

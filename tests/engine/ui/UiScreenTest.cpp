@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UiFixture.h"
 #include "engine/text/TextLabel.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/ControlSlider.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/ScrollView.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
 

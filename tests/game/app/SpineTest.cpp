@@ -4,20 +4,20 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/render/Image.h"
+#include "engine/stage/Director.h"
+#include "engine/ui/MenuItem.h"
 #include "game/app/GameConstants.h"
 #include "game/app/GameKeys.h"
 #include "game/app/GameSharedService.h"
 #include "game/app/MiniGameSharedService.h"
 #include "game/app/MiniGameUtil.h"
 #include "game/app/ZRUtilities.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/render/Image.h"
-#include "engine/stage/Director.h"
-#include "engine/ui/MenuItem.h"
 #include "game/flow/MLV_StartScene.h"
 #include "game/flow/ZRKipzoSprite.h"
-#include "tests/game/support/GameFixture.h"
 #include "game/main/GameApplication.h"
+#include "tests/game/support/GameFixture.h"
 
 using namespace engine;
 
@@ -39,7 +39,7 @@ TEST_F(GameTest, LaunchPlaysTheMusicPreloadsTheEffectsAndShowsTheStartScene) {
     EXPECT_EQ(a.musicFile(), "game.mp3");
     EXPECT_EQ(a.musicState(), RecordingAudioBackend::MusicState::Playing);
     EXPECT_FLOAT_EQ(a.musicVolume(), 0.8f);
-    const char* effects[] = {"sub_button.wav", "main_button.wav", "penwu.mp3",  "drill.mp3",
+    const char* effects[] = {"sub_button.wav", "main_button.wav", "penwu.mp3",    "drill.mp3",
                              "flush.wav",      "shuaya.mp3",      "chuifeng.mp3", "jianzi.mp3",
                              "cheer.mp3",      "shower.mp3",      "tuizi.mp3"};
     std::vector<std::string> preloaded;
@@ -65,7 +65,8 @@ TEST_F(GameTest, FittingPinsLayersAsTheTableSays) {
         {768, 1024, ZRUtilities::scaleLayerToMiddleTop, 0.8889f, {17.78f, 0}},
     };
     for (const FitCase& c : cases) {
-        Director::instance().setFrameSize(static_cast<float>(c.width), static_cast<float>(c.height));
+        Director::instance().setFrameSize(static_cast<float>(c.width),
+                                          static_cast<float>(c.height));
         Director::instance().setDesignResolutionSize(320, 0);
         Layer* layer = Layer::create();
         c.fit(layer, kMiniGameSizeDevice);

@@ -5,12 +5,12 @@
 #include <ostream>
 #include <vector>
 
-#include "game/draw/DrawPenCanvas.h"
-#include "game/draw/ResourcesLoader.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "game/draw/DrawPenCanvas.h"
+#include "game/draw/ResourcesLoader.h"
 #include "tests/game/support/GameFixture.h"
 
 // A scene holding nothing but a full-screen canvas, registered with the touch dispatcher as

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "tests/game/draw/StudioFixture.h"
 #include "game/app/ZRLanguages.h"
 #include "game/draw/DrawPenIcon.h"
+#include "tests/game/draw/StudioFixture.h"
 
 using engine::Vec2;
 using QuilloDraw::Brush;

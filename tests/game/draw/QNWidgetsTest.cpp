@@ -1,10 +1,10 @@
 #include <vector>
 
-#include "tests/game/draw/StudioFixture.h"
+#include "engine/render/Texture.h"
 #include "game/draw/QNDropDownPopLayer.h"
 #include "game/draw/QNPlusControlButton.h"
 #include "game/draw/QNSticker.h"
-#include "engine/render/Texture.h"
+#include "tests/game/draw/StudioFixture.h"
 
 using engine::Vec2;
 using QuilloDraw::QNSticker;

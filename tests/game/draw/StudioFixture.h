@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/draw/DrawFixture.h"
+#include "engine/render/Image.h"
+#include "engine/ui/ControlSlider.h"
 #include "game/app/GameSharedService.h"
 #include "game/draw/DrawPensMenu.h"
 #include "game/draw/DrawScene.h"
 #include "game/draw/DrawStampsMenu.h"
-#include "engine/render/Image.h"
-#include "engine/ui/ControlSlider.h"
 #include "game/flow/MLV_DisplayScene.h"
+#include "tests/game/draw/DrawFixture.h"
 
 // The toilet's display scene with the studio pushed over it by its draw button, and the taps a
 // child makes in the studio: open a menu, pick a pen type, a colour or a stamp, draw.

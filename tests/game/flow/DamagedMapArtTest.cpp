@@ -1,10 +1,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/game/flow/FlowFixture.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Log.h"
 #include "game/flow/MLV_SelectLevelTipLayer.h"
+#include "tests/game/flow/FlowFixture.h"
 
 namespace {
 

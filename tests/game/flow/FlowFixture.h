@@ -3,10 +3,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "game/app/GameKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
+#include "game/app/GameKeys.h"
 #include "game/flow/MLV_SelectLevelScene.h"
 #include "tests/game/support/ChildHand.h"
 

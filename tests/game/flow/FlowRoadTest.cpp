@@ -1,11 +1,11 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/game/flow/FlowFixture.h"
 #include "game/app/GameSharedService.h"
 #include "game/flow/MLV_DisplayScene.h"
 #include "game/flow/MLV_MiniGameTipLayer.h"
 #include "game/flow/MLV_SelectLevelTipLayer.h"
+#include "tests/game/flow/FlowFixture.h"
 
 using engine::Vec2;
 
@@ -43,7 +43,8 @@ protected:
         // hands over, without storing its key.
         ASSERT_EQ(screen(), "MLV_StoolCleanScene");
         GameSharedService::getGameInstance()->finishedScene = 1;
-        engine::Director::instance().replaceScene(MLV_DisplayScene::scene(nullptr, nullptr, nullptr));
+        engine::Director::instance().replaceScene(
+            MLV_DisplayScene::scene(nullptr, nullptr, nullptr));
         harness->advanceFrames(1);
         ASSERT_EQ(screen(), "MLV_DisplayScene");
     }

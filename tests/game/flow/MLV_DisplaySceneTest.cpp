@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/game/flow/FlowFixture.h"
-#include "game/app/GameSharedService.h"
-#include "game/app/HostServices.h"
 #include "engine/actions/Move.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/HostServices.h"
 #include "game/flow/MLV_DisplayScene.h"
+#include "tests/game/flow/FlowFixture.h"
 
 using engine::Vec2;
 

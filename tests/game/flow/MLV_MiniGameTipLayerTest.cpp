@@ -1,8 +1,8 @@
 #include <string>
 
-#include "tests/game/flow/FlowFixture.h"
 #include "game/app/MiniGameSharedService.h"
 #include "game/flow/MLV_MiniGameTipLayer.h"
+#include "tests/game/flow/FlowFixture.h"
 
 using engine::Vec2;
 

@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/flow/FlowFixture.h"
-#include "game/app/GameSharedService.h"
 #include "engine/actions/Action.h"
+#include "game/app/GameSharedService.h"
 #include "game/flow/MLV_MiniGameTipLayer.h"
 #include "game/flow/MLV_SelectLevelTipLayer.h"
+#include "tests/game/flow/FlowFixture.h"
 
 using engine::Vec2;
 

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "tests/game/flow/FlowFixture.h"
 #include "engine/render/TextureCache.h"
 #include "game/flow/MLV_DisplayScene.h"
 #include "game/flow/MLV_SelectLevelTipLayer.h"
+#include "tests/game/flow/FlowFixture.h"
 
 using engine::Vec2;
 

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/kit/KitFixture.h"
 #include "engine/input/TouchDispatcher.h"
 #include "game/kit/KVTouchableSprite.h"
+#include "tests/game/kit/KitFixture.h"
 
 using engine::Rect;
 using engine::Vec2;

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameConstants.h"
-#include "game/app/ZRUtilities.h"
 #include "engine/core/Log.h"
 #include "engine/harness/Harness.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
+#include "game/app/GameConstants.h"
+#include "game/app/ZRUtilities.h"
 #include "game/kit/KVTouchableSprite.h"
 
 // Pictures the kit tests load by name, written once into a folder of their own that goes

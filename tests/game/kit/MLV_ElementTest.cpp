@@ -1,9 +1,9 @@
 #include <string>
 
-#include "tests/game/kit/KitFixture.h"
 #include "engine/actions/Fade.h"
 #include "game/kit/MLV_Element.h"
 #include "game/kit/MLV_SpriteBugs.h"
+#include "tests/game/kit/KitFixture.h"
 
 namespace {
 

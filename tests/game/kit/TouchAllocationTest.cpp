@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/game/kit/KitFixture.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/stage/Director.h"
 #include "game/kit/KVTouchableSprite.h"
+#include "tests/game/kit/KitFixture.h"
 
 namespace {
 std::atomic<bool> counting{false};

@@ -5,16 +5,15 @@
 #include <sstream>
 #include <string>
 
+#include "engine/harness/LayoutAllowList.h"
+#include "engine/scene/Layer.h"
+#include "engine/stage/Director.h"
 #include "game/app/GameConstants.h"
 #include "game/app/MiniGamePropInfo.h"
 #include "game/app/MiniGameSharedService.h"
 #include "game/app/ZRUtilities.h"
-#include "engine/harness/LayoutAllowList.h"
-#include "engine/scene/Layer.h"
-#include "engine/stage/Director.h"
 #include "game/flow/MLV_SelectLevelScene.h"
 #include "game/flow/MLV_StartScene.h"
-#include "tests/game/support/GameFixture.h"
 #include "game/levels/MLV_StoolCleanScene.h"
 #include "game/levels/TPX_SpaScene.h"
 #include "game/minigames/MiniGameGlobals.h"
@@ -22,6 +21,7 @@
 #include "game/minigames/MiniGamePause.h"
 #include "game/minigames/MiniGameReminder.h"
 #include "game/minigames/whackboo/MiniGameWhackBooLayer.h"
+#include "tests/game/support/GameFixture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Layer.h"
-#include "tests/game/support/GameFixture.h"
 #include "game/kit/KVTouchableSprite.h"
 #include "game/levels/LevelKit.h"
+#include "tests/game/support/GameFixture.h"
 
 using namespace engine;
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Layer.h"
 #include "game/app/MiniGamePropInfo.h"
 #include "game/app/MiniGameSharedService.h"
 #include "game/app/SceneRoutes.h"
-#include "engine/core/RefPtr.h"
-#include "engine/scene/Layer.h"
 #include "tests/game/support/GameFixture.h"
 
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/input/TouchDispatcher.h"
-#include "tests/game/minigames/whackboo/WhackFixture.h"
 #include "game/minigames/MiniGameMainPage.h"
+#include "tests/game/minigames/whackboo/WhackFixture.h"
 
 using engine::Vec2;
 

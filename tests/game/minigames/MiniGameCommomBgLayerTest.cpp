@@ -1,10 +1,10 @@
 #include <cstdlib>
 #include <set>
 
-#include "tests/game/minigames/MiniGameFixture.h"
-#include "game/app/GameKeys.h"
 #include "engine/fx/ParticleSystem.h"
+#include "game/app/GameKeys.h"
 #include "game/minigames/MiniGameImageLabelSprite.h"
+#include "tests/game/minigames/MiniGameFixture.h"
 
 namespace {
 

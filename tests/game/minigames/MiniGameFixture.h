@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "game/app/MiniGamePropInfo.h"
-#include "game/app/MiniGameSharedService.h"
 #include "engine/stage/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "tests/game/support/ChildHand.h"
+#include "game/app/MiniGamePropInfo.h"
+#include "game/app/MiniGameSharedService.h"
 #include "game/minigames/MiniGameBaseLayer.h"
 #include "game/minigames/MiniGameBgLayer.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
@@ -16,6 +15,7 @@
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/MiniGameScenes.h"
+#include "tests/game/support/ChildHand.h"
 
 // A small game built the way every mini-game is: background, display, a game layer that waits
 // for the count-down, counts its time down and ends with the game-over panel and the result.

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "tests/game/minigames/MiniGameFixture.h"
 #include "game/minigames/MiniGameMainPage.h"
 #include "game/minigames/MiniGameReminder.h"
 #include "game/minigames/MiniGameScrollView.h"
+#include "tests/game/minigames/MiniGameFixture.h"
 
 using engine::Vec2;
 

@@ -1,11 +1,11 @@
 #include <string>
 
-#include "tests/game/minigames/MiniGameFixture.h"
 #include "game/app/GameKeys.h"
 #include "game/minigames/MiniGameMainPage.h"
 #include "game/minigames/MiniGamePause.h"
 #include "game/minigames/MiniGameReminder.h"
 #include "game/minigames/MiniGameTapLayer.h"
+#include "tests/game/minigames/MiniGameFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "tests/game/minigames/MiniGameFixture.h"
 #include "game/minigames/MiniGameMainPage.h"
 #include "game/minigames/MiniGameReminder.h"
 #include "game/minigames/MiniGameScrollView.h"
+#include "tests/game/minigames/MiniGameFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "tests/game/minigames/MiniGameFixture.h"
-#include "tests/game/support/MiniGamePlayFixture.h"
 #include "game/minigames/MiniGameSceneKit.h"
 #include "game/minigames/MiniGameTapLayer.h"
+#include "tests/game/minigames/MiniGameFixture.h"
+#include "tests/game/support/MiniGamePlayFixture.h"
 
 namespace {
 

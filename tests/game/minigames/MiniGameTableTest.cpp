@@ -1,15 +1,15 @@
 #include <string>
 
-#include "game/app/MiniGameSharedService.h"
 #include "engine/harness/Harness.h"
 #include "engine/stage/Director.h"
-#include "tests/game/support/GameFixture.h"
+#include "game/app/MiniGameSharedService.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameMainPage.h"
 #include "game/minigames/MiniGameReminder.h"
 #include "game/minigames/MiniGameScenes.h"
 #include "game/minigames/MiniGameScrollView.h"
+#include "tests/game/support/GameFixture.h"
 
 using engine::Vec2;
 

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "tests/game/net/TestHttpServer.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Ref.h"
@@ -21,6 +20,7 @@
 #include "game/net/ZRCacheManager.h"
 #include "game/net/ZRDownloadManager.h"
 #include "game/net/ZRHttpRequest.h"
+#include "tests/game/net/TestHttpServer.h"
 
 namespace nettest {
 
@@ -116,7 +116,7 @@ struct RecordingRequestDelegate : ZRSupports::ZRHttpRequestDelegate {
 // A fresh package folder, writable folder and cache for every test, a local server, and a
 // clean hand-over: every worker is cancelled and waited for when the test ends.
 class NetTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char pattern[] = "/tmp/netXXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);

@@ -26,7 +26,7 @@ struct RecordingDownloadDelegate : ZRSupports::ZRDownloadManagerDelegate {
 };
 
 class ZRDownloadManagerTest : public NetTest {
-  protected:
+protected:
     ZRDownloadManager* manager() { return ZRDownloadManager::shareManager(); }
     std::string cachePath(const std::string& url) {
         return ZRCacheManager::shareManager()->fullFilePathForURL(url);

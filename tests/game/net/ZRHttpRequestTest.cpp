@@ -1,8 +1,8 @@
 #include <chrono>
 
-#include "tests/game/net/NetTestSupport.h"
 #include "engine/core/RefPtr.h"
 #include "game/net/ZRUrlEncoding.h"
+#include "tests/game/net/NetTestSupport.h"
 
 using namespace nettest;
 using ZRSupports::ZRHttpRequest;

@@ -1,8 +1,8 @@
 #include <memory>
 #include <random>
 
-#include "tests/game/net/NetTestSupport.h"
 #include "engine/core/RefPtr.h"
+#include "tests/game/net/NetTestSupport.h"
 
 using namespace nettest;
 using ZRSupports::ZRCacheManager;
@@ -42,7 +42,7 @@ constexpr int kMaxInFlight = 40;
 constexpr auto kSettleLimit = std::chrono::seconds(20);
 
 class NetStressTest : public NetTest {
-  protected:
+protected:
     // Every URL is made unique by its number, so no two requests share a cache file.
     std::string urlFor(const Kind& kind, int n) const {
         std::string query = "?n=" + std::to_string(n);

@@ -1,10 +1,10 @@
 #include <memory>
 
-#include "tests/game/net/NetTestSupport.h"
 #include "engine/harness/Harness.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "game/net/ZRSpriteWeb.h"
+#include "tests/game/net/NetTestSupport.h"
 
 using namespace nettest;
 using ZRSupports::ZRCacheManager;

@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
-#include "game/app/SceneRoutes.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
+#include "game/app/SceneRoutes.h"
 #include "game/flow/MLV_SelectLevelScene.h"
 #include "game/flow/MLV_StartScene.h"
 #include "tests/game/support/GameFixture.h"

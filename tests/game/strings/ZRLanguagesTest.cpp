@@ -4,10 +4,10 @@
 #include <fstream>
 #include <string>
 
-#include "game/app/ZRLanguages.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Settings.h"
 #include "engine/stage/Application.h"
+#include "game/app/ZRLanguages.h"
 
 using ZRSupports::ZRLanguages;
 

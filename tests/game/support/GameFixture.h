@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "game/app/HostServices.h"
-#include "game/app/RecordingHostServices.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/harness/Harness.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
+#include "game/app/HostServices.h"
+#include "game/app/RecordingHostServices.h"
 #include "game/main/GameApplication.h"
 
 // The whole game, headless, on the placeholder pack: native init runs the game as a host would,

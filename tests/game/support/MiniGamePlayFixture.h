@@ -3,17 +3,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/app/MiniGamePropInfo.h"
-#include "game/app/MiniGameSharedService.h"
 #include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
 #include "engine/ui/Menu.h"
-#include "tests/game/support/GameFixture.h"
+#include "game/app/MiniGamePropInfo.h"
+#include "game/app/MiniGameSharedService.h"
 #include "game/minigames/MiniGameBoxScene.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameMainPage.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/MiniGameScrollView.h"
+#include "tests/game/support/GameFixture.h"
 
 // The game on the pack with what a test of one mini-game needs to play it as a child does:
 // the hub (free or key-earning), its cell and instruction screen, the game-over panel, the

@@ -4,8 +4,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
 #include "engine/ui/MenuItem.h"
-#include "tests/game/support/GameFixture.h"
 #include "game/widgets/ZRScrollView.h"
+#include "tests/game/support/GameFixture.h"
 
 using namespace engine;
 

@@ -5,13 +5,13 @@
 #include <fstream>
 #include <memory>
 
-#include "tests/game/levels/level1/Level1Fixture.h"
-#include "game/app/GameKeys.h"
-#include "game/app/GameSharedService.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/ui/MenuItem.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
 #include "game/flow/MLV_DisplayScene.h"
 #include "game/flow/MLV_SelectLevelTipLayer.h"
+#include "tests/game/levels/level1/Level1Fixture.h"
 
 using engine::Vec2;
 

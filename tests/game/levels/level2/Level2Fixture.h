@@ -8,8 +8,8 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
-#include "tests/game/support/ChildHand.h"
 #include "game/levels/MLV_HandWashPoolScene.h"
+#include "tests/game/support/ChildHand.h"
 
 // The sink level on the pack, with the moves a child makes: every point is found in the node
 // tree, never a fixed screen point; the bugs are followed as they run.

@@ -1,10 +1,10 @@
-#include "tests/game/levels/level2/Level2Fixture.h"
-#include "game/app/GameKeys.h"
-#include "game/app/GameSharedService.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/MenuItem.h"
+#include "game/app/GameKeys.h"
+#include "game/app/GameSharedService.h"
 #include "game/flow/MLV_DisplayScene.h"
 #include "game/flow/MLV_SelectLevelTipLayer.h"
+#include "tests/game/levels/level2/Level2Fixture.h"
 
 using namespace engine;
 

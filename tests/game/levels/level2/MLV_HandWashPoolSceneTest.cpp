@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/game/levels/level2/Level2Fixture.h"
 #include "engine/actions/Actions.h"
 #include "engine/render/TextureCache.h"
+#include "tests/game/levels/level2/Level2Fixture.h"
 
 using namespace engine;
 

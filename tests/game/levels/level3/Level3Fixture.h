@@ -9,9 +9,9 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
-#include "tests/game/support/ChildHand.h"
 #include "game/levels/MLV_BathRoomCleanScene.h"
 #include "game/levels/MLV_CleaningScene.h"
+#include "tests/game/support/ChildHand.h"
 
 // Level 3 on the pack, with the moves a child makes: every point is found in the node tree,
 // never a fixed screen point.

@@ -1,8 +1,8 @@
-#include "tests/game/levels/level3/Level3Fixture.h"
-#include "game/app/GameSharedService.h"
 #include "engine/ui/MenuItem.h"
+#include "game/app/GameSharedService.h"
 #include "game/flow/MLV_DisplayScene.h"
 #include "game/flow/MLV_SelectLevelTipLayer.h"
+#include "tests/game/levels/level3/Level3Fixture.h"
 
 using namespace engine;
 

@@ -1,5 +1,5 @@
-#include "tests/game/levels/level3/Level3Fixture.h"
 #include "game/app/GameSharedService.h"
+#include "tests/game/levels/level3/Level3Fixture.h"
 
 using namespace engine;
 

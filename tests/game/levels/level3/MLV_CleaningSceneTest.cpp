@@ -1,6 +1,6 @@
-#include "tests/game/levels/level3/Level3Fixture.h"
 #include "game/app/GameSharedService.h"
 #include "game/flow/MLV_DisplayScene.h"
+#include "tests/game/levels/level3/Level3Fixture.h"
 
 using namespace engine;
 

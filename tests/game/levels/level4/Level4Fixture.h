@@ -10,8 +10,8 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
-#include "tests/game/support/ChildHand.h"
 #include "game/levels/TPX_SpaScene.h"
+#include "tests/game/support/ChildHand.h"
 
 // Level 4 on the pack, with the moves a child makes: every point is found in the node tree
 // (or, for the freckles, in the render texture's own pixels), never a fixed screen point.

@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include "tests/game/levels/level4/Level4Fixture.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/MenuItem.h"
+#include "tests/game/levels/level4/Level4Fixture.h"
 
 using namespace engine;
 

@@ -1,17 +1,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/app/GameSharedService.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
 #include "engine/stage/SceneTransition.h"
 #include "engine/ui/MenuItem.h"
+#include "game/app/GameSharedService.h"
 #include "game/flow/MLV_DisplayScene.h"
 #include "game/flow/MLV_SelectLevelTipLayer.h"
-#include "tests/game/support/GameFixture.h"
 #include "game/levels/MLV_DressedGirlScene.h"
+#include "tests/game/support/GameFixture.h"
 
 using namespace engine;
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/stage/Director.h"
 #include "game/app/GameKeys.h"
 #include "game/app/MiniGameSharedService.h"
-#include "engine/stage/Director.h"
-#include "tests/game/support/ChildHand.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/betfly/MiniGameBetFlyScene.h"
+#include "tests/game/support/ChildHand.h"
 
 // The game on the pack, with helpers to open the fly game, get past its tap screen and
 // count-down, and reach its flies.

@@ -1,5 +1,5 @@
-#include "tests/game/minigames/betfly/BetFlyFixture.h"
 #include "game/minigames/MiniGameScrollView.h"
+#include "tests/game/minigames/betfly/BetFlyFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "tests/game/minigames/betfly/BetFlyFixture.h"
 #include "engine/core/RefPtr.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
+#include "tests/game/minigames/betfly/BetFlyFixture.h"
 
 using engine::Vec2;
 

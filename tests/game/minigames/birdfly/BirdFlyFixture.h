@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/stage/Director.h"
+#include "engine/ui/Menu.h"
 #include "game/app/GameKeys.h"
 #include "game/app/MiniGamePropInfo.h"
 #include "game/app/MiniGameSharedService.h"
-#include "engine/stage/Director.h"
-#include "engine/ui/Menu.h"
-#include "tests/game/support/GameFixture.h"
 #include "game/minigames/MiniGameBoxScene.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameGlobals.h"
@@ -21,6 +20,7 @@
 #include "game/minigames/birdfly/BirdFlyGameLayer.h"
 #include "game/minigames/birdfly/BirdFollow.h"
 #include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
+#include "tests/game/support/GameFixture.h"
 
 // A pilot as a child would fly: each frame it reads the bird and the things ahead from the node
 // tree, picks a height (a heart or white balloon it can reach, away from black balloons and

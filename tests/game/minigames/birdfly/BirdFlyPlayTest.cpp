@@ -1,6 +1,6 @@
-#include "tests/game/minigames/birdfly/BirdFlyFixture.h"
 #include "game/minigames/MiniGameMainPage.h"
 #include "game/minigames/MiniGameScrollView.h"
+#include "tests/game/minigames/birdfly/BirdFlyFixture.h"
 
 namespace {
 

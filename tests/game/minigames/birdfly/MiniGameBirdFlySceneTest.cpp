@@ -1,8 +1,8 @@
 #include <cmath>
 #include <set>
 
-#include "tests/game/minigames/birdfly/BirdFlyFixture.h"
 #include "engine/harness/Harness.h"
+#include "tests/game/minigames/birdfly/BirdFlyFixture.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/game/support/MiniGamePlayFixture.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/breakout/MiniGameBreakOutScene.h"
+#include "tests/game/support/MiniGamePlayFixture.h"
 
 // The brick breaker on the pack, with a paddle controller that plays it as a child would.
 class BreakOutTest : public MiniGamePlayTest {

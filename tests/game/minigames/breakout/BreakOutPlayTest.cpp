@@ -1,5 +1,5 @@
-#include "tests/game/minigames/breakout/BreakOutFixture.h"
 #include "game/app/GameKeys.h"
+#include "tests/game/minigames/breakout/BreakOutFixture.h"
 
 namespace {
 

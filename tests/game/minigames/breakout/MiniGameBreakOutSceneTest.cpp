@@ -1,9 +1,9 @@
 #include <set>
 
-#include "tests/game/minigames/breakout/BreakOutFixture.h"
-#include "game/app/GameKeys.h"
 #include "engine/core/RefPtr.h"
+#include "game/app/GameKeys.h"
 #include "game/minigames/breakout/BreakOutLayouts.h"
+#include "tests/game/minigames/breakout/BreakOutFixture.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/stage/Director.h"
 #include "game/app/GameKeys.h"
 #include "game/app/MiniGameSharedService.h"
-#include "engine/stage/Director.h"
-#include "tests/game/support/ChildHand.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/finddiff/MiniGameFindDiffScene.h"
+#include "tests/game/support/ChildHand.h"
 
 // The game on the pack, with helpers to open find-the-difference and play it as a child would:
 // the odd picture is told apart from the node tree by its picture file alone.

@@ -1,5 +1,5 @@
-#include "tests/game/minigames/finddiff/FindDiffFixture.h"
 #include "game/minigames/MiniGameScrollView.h"
+#include "tests/game/minigames/finddiff/FindDiffFixture.h"
 
 namespace {
 

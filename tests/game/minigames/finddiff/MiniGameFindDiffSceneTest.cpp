@@ -1,7 +1,7 @@
 #include <set>
 
-#include "tests/game/minigames/finddiff/FindDiffFixture.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
+#include "tests/game/minigames/finddiff/FindDiffFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/game/support/MiniGamePlayFixture.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/fishing/MiniGameFishingScene.h"
+#include "tests/game/support/MiniGamePlayFixture.h"
 
 // The fishing game on the pack, with a casting controller that plays it as a child would.
 class FishingTest : public MiniGamePlayTest {

@@ -1,5 +1,5 @@
-#include "tests/game/minigames/fishing/FishingFixture.h"
 #include "game/app/GameKeys.h"
+#include "tests/game/minigames/fishing/FishingFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <set>
 
-#include "tests/game/minigames/fishing/FishingFixture.h"
-#include "game/app/GameKeys.h"
 #include "engine/core/RefPtr.h"
+#include "game/app/GameKeys.h"
+#include "tests/game/minigames/fishing/FishingFixture.h"
 
 namespace {
 

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/stage/Director.h"
+#include "engine/ui/Menu.h"
 #include "game/app/GameKeys.h"
 #include "game/app/MiniGamePropInfo.h"
 #include "game/app/MiniGameSharedService.h"
-#include "engine/stage/Director.h"
-#include "engine/ui/Menu.h"
-#include "tests/game/support/GameFixture.h"
 #include "game/minigames/MiniGameBoxScene.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameGlobals.h"
@@ -19,6 +18,7 @@
 #include "game/minigames/MiniGameScrollView.h"
 #include "game/minigames/getthing/MiniGameGetThingScene.h"
 #include "game/minigames/getthing/ThingTag.h"
+#include "tests/game/support/GameFixture.h"
 
 // The game on the pack, with helpers to open the catch game, get past its tap screen, steer
 // its box by tilting as a child would, and read the screens back.

@@ -1,5 +1,5 @@
-#include "tests/game/minigames/getthing/GetThingFixture.h"
 #include "game/minigames/MiniGameMainPage.h"
+#include "tests/game/minigames/getthing/GetThingFixture.h"
 
 namespace {
 

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/stage/Director.h"
+#include "engine/ui/Menu.h"
 #include "game/app/GameKeys.h"
 #include "game/app/MiniGamePropInfo.h"
 #include "game/app/MiniGameSharedService.h"
-#include "engine/stage/Director.h"
-#include "engine/ui/Menu.h"
-#include "tests/game/support/GameFixture.h"
 #include "game/minigames/MiniGameBoxScene.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameGlobals.h"
@@ -22,6 +21,7 @@
 #include "game/minigames/jump/JumpGameLayer.h"
 #include "game/minigames/jump/Jumper.h"
 #include "game/minigames/jump/MiniGameJumpScene.h"
+#include "tests/game/support/GameFixture.h"
 
 // The game on the pack, with helpers to open the jump game, get past its tap screen, steer the
 // jumper by tilting as a child would, and read the screens back.

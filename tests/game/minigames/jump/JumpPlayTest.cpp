@@ -1,5 +1,5 @@
-#include "tests/game/minigames/jump/JumpFixture.h"
 #include "game/minigames/MiniGameMainPage.h"
+#include "tests/game/minigames/jump/JumpFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <set>
 
-#include "tests/game/minigames/jump/JumpFixture.h"
 #include "engine/core/RefPtr.h"
 #include "game/minigames/jump/JumpPattern.h"
+#include "tests/game/minigames/jump/JumpFixture.h"
 
 using engine::Vec2;
 

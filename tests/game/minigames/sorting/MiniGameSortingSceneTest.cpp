@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "tests/game/minigames/sorting/SortingFixture.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
+#include "tests/game/minigames/sorting/SortingFixture.h"
 
 namespace {
 

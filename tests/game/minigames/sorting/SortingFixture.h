@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/stage/Director.h"
 #include "game/app/GameKeys.h"
 #include "game/app/MiniGameSharedService.h"
-#include "engine/stage/Director.h"
-#include "tests/game/support/ChildHand.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/sorting/MiniGameSortingScene.h"
+#include "tests/game/support/ChildHand.h"
 
 // The game on the pack, with helpers to open the sorting game and swipe its queue as a child
 // would: points are taken from the queue's nodes and given in the queue layer's space.

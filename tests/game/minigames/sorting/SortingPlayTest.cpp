@@ -1,5 +1,5 @@
-#include "tests/game/minigames/sorting/SortingFixture.h"
 #include "game/minigames/MiniGameScrollView.h"
+#include "tests/game/minigames/sorting/SortingFixture.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <set>
 #include <vector>
 
-#include "tests/game/minigames/whackboo/WhackFixture.h"
 #include "engine/core/RefPtr.h"
 #include "game/minigames/MiniGameImageLabelSprite.h"
+#include "tests/game/minigames/whackboo/WhackFixture.h"
 
 using engine::Vec2;
 

@@ -1,7 +1,7 @@
-#include "tests/game/minigames/whackboo/WhackFixture.h"
 #include "game/flow/MLV_SelectLevelScene.h"
 #include "game/flow/MLV_SelectLevelTipLayer.h"
 #include "game/minigames/MiniGameScrollView.h"
+#include "tests/game/minigames/whackboo/WhackFixture.h"
 
 namespace {
 

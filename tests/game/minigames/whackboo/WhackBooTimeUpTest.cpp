@@ -1,6 +1,6 @@
-#include "tests/game/minigames/whackboo/WhackFixture.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameGameOver.h"
+#include "tests/game/minigames/whackboo/WhackFixture.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/stage/Director.h"
+#include "engine/ui/Menu.h"
 #include "game/app/GameKeys.h"
 #include "game/app/MiniGamePropInfo.h"
 #include "game/app/MiniGameSharedService.h"
-#include "engine/stage/Director.h"
-#include "engine/ui/Menu.h"
-#include "tests/game/support/ChildHand.h"
 #include "game/minigames/MiniGameBoxScene.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/whackboo/MiniGameWhackBooLayer.h"
+#include "tests/game/support/ChildHand.h"
 
 // The game on the pack, with helpers to open whack-a-ghost and the key boxes, play them as a
 // child would and read the screens back.
