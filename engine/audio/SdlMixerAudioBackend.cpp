@@ -38,6 +38,10 @@ bool SdlMixerAudioBackend::open() {
     const int decoders = MIX_INIT_MP3 | MIX_INIT_OGG;
     if ((Mix_Init(decoders) & decoders) != decoders)
         ENGINE_WARN("audio: some decoders are unavailable (%s)", Mix_GetError());
+    // The mixer marks a paused channel with the tick count of the pause, and a mark of 0 reads
+    // as not paused: a pause within the first millisecond after the audio started would do
+    // nothing. Let that millisecond pass before anything can play.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     int channels = std::max(1, std::min(options_.initialChannels, options_.maxChannels));
     Mix_AllocateChannels(channels);
     channelIds_.assign(channels, 0);
