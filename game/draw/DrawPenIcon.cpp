@@ -51,15 +51,15 @@ bool DrawPenIcon::initWithPenType(int penType) {
         return false;
     }
     penType_ = penType;
-    const IconSpec& spec = kIcons[penType];
+    const IconSpec& icon = kIcons[penType];
     engine::Size size;
-    for (int i = 0; i < spec.count; ++i) {
-        engine::Sprite* s = engine::Sprite::createWithSpriteFrameName(spec.layers[i].frame);
+    for (int i = 0; i < icon.count; ++i) {
+        engine::Sprite* s = engine::Sprite::createWithSpriteFrameName(icon.layers[i].frame);
         if (!s) return false;  // the frame cache logged it
         engine::Size c = s->getContentSize();
         size = engine::Size(std::max(size.width, c.width), std::max(size.height, c.height));
-        layers_.push_back({s, spec.layers[i].tint});
-        if (spec.layers[i].glow) glow_ = s;
+        layers_.push_back({s, icon.layers[i].tint});
+        if (icon.layers[i].glow) glow_ = s;
     }
     setContentSize(size);
     setAnchorPoint({0.5f, 0.5f});

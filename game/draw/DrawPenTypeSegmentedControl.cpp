@@ -30,13 +30,13 @@ bool DrawPenTypeSegmentedControl::init() {
     setContentSize({264, 54});
     setAnchorPoint({0.5f, 0.5f});
     for (int i = 0; i < kPenTypes; ++i) {
-        const SegmentSpec& spec = kSegments[i];
+        const SegmentSpec& segment = kSegments[i];
         DrawPenIcon* normalIcon = DrawPenIcon::create(i);
         DrawPenIcon* selectedIcon = DrawPenIcon::create(i);
         if (normalIcon) normalIcon->setIconScale(kNormalIconScale, kNormalIconScale);
         if (selectedIcon) selectedIcon->setIconScale(kSelectedIconScale, kNormalIconScale);
-        engine::NineSliceSprite* normal = backgroundWithIcon(spec.normal, normalIcon);
-        engine::NineSliceSprite* selected = backgroundWithIcon(spec.selected, selectedIcon);
+        engine::NineSliceSprite* normal = backgroundWithIcon(segment.normal, normalIcon);
+        engine::NineSliceSprite* selected = backgroundWithIcon(segment.selected, selectedIcon);
         QNPlusControlButton* button = QNPlusControlButton::create();
         if (!button || !normal) continue;  // a missing frame only logs
         button->setBackgroundSpriteForState(normal, engine::ControlState::Normal);
@@ -44,7 +44,7 @@ bool DrawPenTypeSegmentedControl::init() {
         button->setPreferredSize(normal->getOriginalSize());
         button->setZoomOnTouchDown(false);
         button->setAnchorPoint({0.5f, 0.5f});
-        button->setPosition(spec.x, spec.y);
+        button->setPosition(segment.x, segment.y);
         button->addTargetWithActionForControlEvents(
             this, &DrawPenTypeSegmentedControl::segButtonPressedCallback,
             engine::kControlEventTouchDown);

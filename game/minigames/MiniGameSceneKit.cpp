@@ -6,18 +6,18 @@
 #include "game/minigames/MiniGameCountDownLayer.h"
 #include "game/minigames/MiniGameTapLayer.h"
 
-engine::Scene* assembleGameScene(const MiniGameSceneSpec& spec, engine::Layer* game,
+engine::Scene* assembleGameScene(const MiniGameSceneSpec& setup, engine::Layer* game,
                                  MiniGameCommomBgLayer* display) {
     engine::Scene* scene = engine::Scene::create();
     if (!scene || !game || !display) {
-        ENGINE_WARN("%s: the game cannot be built", spec.name);
+        ENGINE_WARN("%s: the game cannot be built", setup.name);
         return nullptr;
     }
-    if (!spec.background.empty())
-        if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(spec.background))
-            scene->addChild(bg, spec.backgroundZ);
+    if (!setup.background.empty())
+        if (MiniGameBgLayer* bg = MiniGameBgLayer::layerWithFile(setup.background))
+            scene->addChild(bg, setup.backgroundZ);
     scene->addChild(display, kMiniGameDisplayZ);
-    scene->addChild(game, spec.gameZ);
+    scene->addChild(game, setup.gameZ);
     return scene;
 }
 

@@ -37,48 +37,48 @@ struct MiniGameSceneSpec {
     MiniGameOpening opening;
 };
 
-// Adds the background, the display and the game layer to a new scene as the spec says. Null
+// Adds the background, the display and the game layer to a new scene as the setup says. Null
 // (logged) when the scene, the game or the display is missing.
-engine::Scene* assembleGameScene(const MiniGameSceneSpec& spec, engine::Layer* game,
+engine::Scene* assembleGameScene(const MiniGameSceneSpec& setup, engine::Layer* game,
                                  MiniGameCommomBgLayer* display);
 
 // Adds the count-down with `delegate` over `scene`; false (logged) when it cannot be built.
 bool addCountDown(engine::Node* scene, MiniGameCountDownFinishedDelegate* delegate);
 // Adds the tap-to-start hint with `delegate` over `scene`; false (logged) when it cannot be built.
 bool addTapToStart(engine::Node* scene, MiniGameTapLayerFinishedDelegate* delegate);
-// Logs a game whose spec names an opening its class has no delegate for.
+// Logs a game whose setup names an opening its class has no delegate for.
 void logUnopenedGame(const char* name);
 
 // Builds game `Game` (its create(), setDisplay() and, with an opening, setPaused(Game::kWaiting))
 // into a scene
-// as `spec` says: the opening is added over it and the game waits for it. `gameOut`, when
+// as `setup` says: the opening is added over it and the game waits for it. `gameOut`, when
 // given, receives the game layer (null with a null scene).
 template <class Game>
-engine::Scene* assembleGameScene(const MiniGameSceneSpec& spec, Game** gameOut = nullptr) {
+engine::Scene* assembleGameScene(const MiniGameSceneSpec& setup, Game** gameOut = nullptr) {
     if (gameOut) *gameOut = nullptr;
     Game* game = Game::create();
     MiniGameCommomBgLayer* display =
-        MiniGameCommomBgLayer::creatUILayer(spec.showTimer, spec.displayTime);
-    engine::Scene* scene = assembleGameScene(spec, game, display);
+        MiniGameCommomBgLayer::creatUILayer(setup.showTimer, setup.displayTime);
+    engine::Scene* scene = assembleGameScene(setup, game, display);
     if (!scene) return nullptr;
     game->setDisplay(display);
-    if (spec.shownTime >= 0) display->getScoreAndTimer(spec.shownTime, 0);
+    if (setup.shownTime >= 0) display->getScoreAndTimer(setup.shownTime, 0);
     bool waiting = false;
-    bool opened = spec.opening == MiniGameOpening::None;
+    bool opened = setup.opening == MiniGameOpening::None;
     if constexpr (std::is_base_of_v<MiniGameCountDownFinishedDelegate, Game>) {
-        if (spec.opening == MiniGameOpening::CountDown) {
+        if (setup.opening == MiniGameOpening::CountDown) {
             waiting = addCountDown(scene, game);
             opened = true;
         }
     }
     if constexpr (std::is_base_of_v<MiniGameTapLayerFinishedDelegate, Game>) {
-        if (spec.opening == MiniGameOpening::Tap) {
+        if (setup.opening == MiniGameOpening::Tap) {
             waiting = addTapToStart(scene, game);
             opened = true;
         }
     }
     // An opening the game has no goStart for: it plays at once.
-    if (!opened) logUnopenedGame(spec.name);
+    if (!opened) logUnopenedGame(setup.name);
     if constexpr (requires { game->setPaused(Game::kWaiting); }) {
         if (waiting) game->setPaused(Game::kWaiting);
     }
