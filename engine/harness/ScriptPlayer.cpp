@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/harness/Harness.h"
 #include "engine/scene/Node.h"
+#include "engine/stage/Director.h"
 #include "engine/store/UserDefaults.h"
 
 namespace engine {
@@ -32,7 +33,8 @@ bool ScriptPlayer::play(const std::string& script) {
     std::istringstream in(script);
     std::string line;
     int n = 0;
-    while (std::getline(in, line)) {
+    ended_ = false;
+    while (!ended_ && std::getline(in, line)) {
         ++n;
         if (!step(line, n)) return false;
     }
@@ -169,6 +171,11 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
         if (cmd == "store-bool") store.setBoolForKey(key, value != 0);
         if (cmd == "store-int") store.setIntegerForKey(key, value);
         if (!store.flush()) return fail("the store did not take " + key);
+    } else if (cmd == "end-unless-window") {
+        int w = 0, h = 0;
+        if (!(in >> w >> h) || w <= 0 || h <= 0) return fail("expected WIDTH HEIGHT");
+        Size frame = Director::instance().getFrameSize();
+        ended_ = static_cast<int>(frame.width) != w || static_cast<int>(frame.height) != h;
     } else if (auto custom = steps_.find(cmd); custom != steps_.end()) {
         std::string arguments;
         std::getline(in >> std::ws, arguments);

@@ -20,6 +20,8 @@ class Harness;
 //   expect-picture FILE           fail unless a visible node shows that picture
 //   expect-class NAME             fail unless a node of that class is on screen
 //   store-bool KEY 0|1 | store-int KEY N   set a stored key (progress) and flush it
+//   end-unless-window W H         the script ends here (played) unless the window is W x H
+//                                 pixels: what follows aims at points of that window only
 // Coordinates are design points. Screenshots go to the output folder as NAME.png; the rest of
 // the line is its caption. Numbers out of range (coordinates beyond +-1e6, non-finite values,
 // more frames than the script's budget) are script errors with their line.
@@ -57,6 +59,7 @@ private:
     std::function<void(const std::string& name)> screenshotObserver_;
     long maxFrames_ = 10L * 3600 * 60;
     long framesPlayed_ = 0;
+    bool ended_ = false;  // an end-unless-window step ended the script early
     bool step(const std::string& line, int lineNumber);
 };
 

@@ -112,3 +112,22 @@ TEST(ScriptPlayerTest, RefusesNumbersOutOfRange) {
     EXPECT_NE(keys.error().find("line 4"), std::string::npos) << keys.error();
     EXPECT_TRUE(ScriptPlayer(harness, "").play("seconds 0.5\ntap 1e5 -1e5\n"));
 }
+
+// A part of a script aimed at one window's points is played there and skipped elsewhere; the
+// script still counts as played.
+TEST(ScriptPlayerTest, EndUnlessWindowSkipsTheRestInOtherWindows) {
+    Harness harness;  // 480 x 800
+    ASSERT_TRUE(harness.ok());
+    harness.runScene(Scene::create());
+    const std::string script = "frames 1\nend-unless-window 768 1024\nframes 5\n";
+    ScriptPlayer elsewhere(harness, harness.writableDir());
+    unsigned long before = Director::instance().frameCount();
+    ASSERT_TRUE(elsewhere.play(script)) << elsewhere.error();
+    EXPECT_EQ(Director::instance().frameCount() - before, 1u);
+
+    ScriptPlayer here(harness, harness.writableDir());
+    before = Director::instance().frameCount();
+    ASSERT_TRUE(here.play("frames 1\nend-unless-window 480 800\nframes 5\n")) << here.error();
+    EXPECT_EQ(Director::instance().frameCount() - before, 6u);
+    EXPECT_FALSE(here.play("end-unless-window 480\n"));
+}
