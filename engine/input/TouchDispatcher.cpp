@@ -206,7 +206,11 @@ RefPtr<Touch> TouchDispatcher::startTouch(int id, Vec2 view) {
         touch->location_ = touch->previousLocation_ = touch->startLocation_ = location;
         return touch;
     }
-    return RefPtr<Touch>(Touch::create(id, view, location));
+    // Held by the dispatcher alone, not handed to the frame's autorelease pool: the touch goes
+    // when its last holder lets go, whether or not a frame ends meanwhile.
+    RefPtr<Touch> touch(new Touch(id, view, location));
+    touch->release();
+    return touch;
 }
 
 void TouchDispatcher::runRaw(TouchPhase phase, std::span<const Point> pts) {
