@@ -14,6 +14,7 @@
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/MiniGameScrollView.h"
 #include "tests/game/support/GameFixture.h"
+#include "tests/game/support/MiniGameScreens.h"
 
 // The game on the pack with what a test of one mini-game needs to play it as a child does:
 // the hub (free or key-earning), its cell and instruction screen, the game-over panel, the
@@ -49,23 +50,8 @@ protected:
     }
     // The class of the running scene's main layer (backgrounds, plain layers and the display
     // skipped).
-    std::string screen() const {
-        engine::Scene* s = engine::Director::instance().getRunningScene();
-        if (!s) return "";
-        if (std::string(s->className()) == "SceneTransition") return "SceneTransition";
-        for (engine::Node* child : s->getChildren()) {
-            std::string name = child->className();
-            if (name != "MiniGameBgLayer" && name != "Layer" && name != "MiniGameCommomBgLayer" &&
-                name != "ZRBgLayer")
-                return name;
-        }
-        return "";
-    }
-    void tapButton(const std::string& uiPicture) {
-        engine::Node* b = harness->findByTexture("MiniGames/UICommon/" + uiPicture);
-        ASSERT_NE(b, nullptr) << uiPicture;
-        harness->tapNode(b);
-    }
+    std::string screen() const { return miniGameScreen(); }
+    void tapButton(const std::string& uiPicture) { tapMiniGameButton(*harness, uiPicture); }
     // A key-earning run for the first map stop, with `boxes` boxes.
     void keyRun(int boxes) {
         MiniGamePropInfo* info = MiniGamePropInfo::create();

@@ -1,5 +1,6 @@
 #include "game/minigames/MiniGameScrollView.h"
 #include "tests/game/minigames/betfly/BetFlyFixture.h"
+#include "tests/game/support/MiniGameScreens.h"
 
 namespace {
 
@@ -14,23 +15,8 @@ protected:
         start(192, 320);
         prepare();
     }
-    std::string screen() const {
-        engine::Scene* s = engine::Director::instance().getRunningScene();
-        if (!s) return "";
-        if (std::string(s->className()) == "SceneTransition") return "SceneTransition";
-        for (engine::Node* child : s->getChildren()) {
-            std::string name = child->className();
-            if (name != "MiniGameBgLayer" && name != "Layer" && name != "MiniGameCommomBgLayer" &&
-                name != "ZRBgLayer")
-                return name;
-        }
-        return "";
-    }
-    void tapButton(const std::string& uiPicture) {
-        engine::Node* b = harness->findByTexture("MiniGames/UICommon/" + uiPicture);
-        ASSERT_NE(b, nullptr) << uiPicture;
-        harness->tapNode(b);
-    }
+    std::string screen() const { return miniGameScreen(); }
+    void tapButton(const std::string& uiPicture) { tapMiniGameButton(*harness, uiPicture); }
     // Taps the first flying fly on screen and clear of the lid, as a child would.
     bool swatOne(MiniGameBetFlyScene* g) {
         engine::Size w = g->getWindowSize();

@@ -21,6 +21,7 @@
 #include "game/minigames/birdfly/BirdFollow.h"
 #include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
 #include "tests/game/support/GameFixture.h"
+#include "tests/game/support/MiniGameScreens.h"
 
 // A pilot as a child would fly: each frame it reads the bird and the things ahead from the node
 // tree, picks a height (a heart or white balloon it can reach, away from black balloons and
@@ -143,11 +144,7 @@ protected:
         return find<MiniGameBirdFlyScene>("MiniGameBirdFlyScene");
     }
     MiniGameBoxScene* boxes() const { return find<MiniGameBoxScene>("MiniGameBoxScene"); }
-    void tapButton(const std::string& uiPicture) {
-        engine::Node* b = harness->findByTexture("MiniGames/UICommon/" + uiPicture);
-        ASSERT_NE(b, nullptr) << uiPicture;
-        harness->tapNode(b);
-    }
+    void tapButton(const std::string& uiPicture) { tapMiniGameButton(*harness, uiPicture); }
     void keyRun(int boxes, const char* key = "LEVEL_2_MINI") {
         MiniGamePropInfo* info = MiniGamePropInfo::create();
         info->setPicName("ui_mini_ys.png");

@@ -1,6 +1,7 @@
 #include "game/minigames/MiniGameMainPage.h"
 #include "game/minigames/MiniGameScrollView.h"
 #include "tests/game/minigames/birdfly/BirdFlyFixture.h"
+#include "tests/game/support/MiniGameScreens.h"
 
 namespace {
 
@@ -8,18 +9,7 @@ namespace {
 // instruction screen and the tap screen, flown to the ground, to the result and the key boxes.
 class BirdFlyPlayTest : public BirdFlyTest {
 protected:
-    std::string screen() const {
-        engine::Scene* s = engine::Director::instance().getRunningScene();
-        if (!s) return "";
-        if (std::string(s->className()) == "SceneTransition") return "SceneTransition";
-        for (engine::Node* child : s->getChildren()) {
-            std::string name = child->className();
-            if (name != "MiniGameBgLayer" && name != "Layer" && name != "MiniGameCommomBgLayer" &&
-                name != "ZRBgLayer")
-                return name;
-        }
-        return "";
-    }
+    std::string screen() const { return miniGameScreen(); }
     // From the hub: the bird flight cell, its instruction screen and a round flown with the
     // pilot on the random numbers of `seed`, to the result. Returns the score (-1 on failure).
     int playFromTheHub(long seed, const char* lookAt = nullptr) {

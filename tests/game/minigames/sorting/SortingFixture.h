@@ -10,6 +10,7 @@
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/sorting/MiniGameSortingScene.h"
 #include "tests/game/support/ChildHand.h"
+#include "tests/game/support/MiniGameScreens.h"
 
 // The game on the pack, with helpers to open the sorting game and swipe its queue as a child
 // would: points are taken from the queue's nodes and given in the queue layer's space.
@@ -69,11 +70,7 @@ protected:
     int rightSounds() {
         return effects("slRight1.mp3") + effects("slRight2.mp3") + effects("slRight3.mp3");
     }
-    void tapButton(const std::string& uiPicture) {
-        engine::Node* b = harness->findByTexture("MiniGames/UICommon/" + uiPicture);
-        ASSERT_NE(b, nullptr) << uiPicture;
-        harness->tapNode(b);
-    }
+    void tapButton(const std::string& uiPicture) { tapMiniGameButton(*harness, uiPicture); }
     int onDisk(const char* key) {
         engine::UserDefaults other;
         if (!other.open(store().path())) return -1;

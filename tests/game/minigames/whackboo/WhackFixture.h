@@ -14,6 +14,7 @@
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/whackboo/MiniGameWhackBooLayer.h"
 #include "tests/game/support/ChildHand.h"
+#include "tests/game/support/MiniGameScreens.h"
 
 // The game on the pack, with helpers to open whack-a-ghost and the key boxes, play them as a
 // child would and read the screens back.
@@ -46,27 +47,12 @@ protected:
     }
     // The class of the running scene's main layer (backgrounds, plain layers and the
     // display skipped).
-    std::string screen() const {
-        engine::Scene* s = engine::Director::instance().getRunningScene();
-        if (!s) return "";
-        if (std::string(s->className()) == "SceneTransition") return "SceneTransition";
-        for (engine::Node* child : s->getChildren()) {
-            std::string name = child->className();
-            if (name != "MiniGameBgLayer" && name != "Layer" && name != "MiniGameCommomBgLayer" &&
-                name != "ZRBgLayer")
-                return name;
-        }
-        return "";
-    }
+    std::string screen() const { return miniGameScreen(); }
     MiniGameWhackBooLayer* game() const {
         return find<MiniGameWhackBooLayer>("MiniGameWhackBooLayer");
     }
     MiniGameBoxScene* boxes() const { return find<MiniGameBoxScene>("MiniGameBoxScene"); }
-    void tapButton(const std::string& uiPicture) {
-        engine::Node* b = harness->findByTexture("MiniGames/UICommon/" + uiPicture);
-        ASSERT_NE(b, nullptr) << uiPicture;
-        harness->tapNode(b);
-    }
+    void tapButton(const std::string& uiPicture) { tapMiniGameButton(*harness, uiPicture); }
     void keyRun(int boxes, const char* key = "LEVEL_1_MINI") {
         MiniGamePropInfo* info = MiniGamePropInfo::create();
         info->setPicName("ui_mini_ys.png");
