@@ -90,14 +90,7 @@ protected:
     bool doneAndOpenTheBoxes() {
         tapButton("done1.png");
         harness->advanceFrames(1);
-        auto* boxes = find<MiniGameBoxScene>("MiniGameBoxScene");
-        if (!boxes) return false;
-        wait(0.4);
-        engine::Node* box = boxes->getBoxMenu() ? boxes->getBoxMenu()->getChildByTag(10) : nullptr;
-        if (!box) return false;
-        harness->tapNode(box);
-        wait(1.6);
-        if (boxes->getState() != MiniGameBoxScene::kDone) return false;
+        if (!openTheWinningBox(*harness)) return false;
         tapButton("done1.png");
         harness->advanceFrames(1);
         return onDiskBool("LEVEL_1_MINI");

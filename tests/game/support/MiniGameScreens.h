@@ -7,6 +7,8 @@
 #include "engine/harness/Harness.h"
 #include "engine/scene/Node.h"
 #include "engine/stage/Director.h"
+#include "engine/ui/Menu.h"
+#include "game/minigames/MiniGameBoxScene.h"
 
 // What a mini-game test reads off the screen and taps, shared by the games' play fixtures.
 
@@ -30,4 +32,17 @@ inline void tapMiniGameButton(engine::Harness& harness, const std::string& uiPic
     engine::Node* b = harness.findByTexture("MiniGames/UICommon/" + uiPicture);
     ASSERT_NE(b, nullptr) << uiPicture;
     harness.tapNode(b);
+}
+
+// On the key boxes: waits for them to come in, taps the box that holds the key and waits for it
+// to open. True when the boxes were there and ended done.
+inline bool openTheWinningBox(engine::Harness& harness) {
+    auto* boxes = dynamic_cast<MiniGameBoxScene*>(harness.findByClass("MiniGameBoxScene"));
+    if (!boxes) return false;
+    harness.advanceSeconds(0.4);
+    engine::Node* box = boxes->getBoxMenu() ? boxes->getBoxMenu()->getChildByTag(10) : nullptr;
+    if (!box) return false;
+    harness.tapNode(box);
+    harness.advanceSeconds(1.6);
+    return boxes->getState() == MiniGameBoxScene::kDone;
 }

@@ -66,12 +66,7 @@ TEST_F(BirdFlyPlayTest, KeyRunsFromTheHubCellReachTheTargetAndWinTheKey) {
         MiniGameBoxScene* b = boxes();
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->getBoxCount(), 1);
-        wait(0.4);
-        engine::Node* box = b->getBoxMenu() ? b->getBoxMenu()->getChildByTag(10) : nullptr;
-        ASSERT_NE(box, nullptr);
-        harness->tapNode(box);
-        wait(1.6);
-        ASSERT_EQ(b->getState(), MiniGameBoxScene::kDone);
+        ASSERT_TRUE(openTheWinningBox(*harness)) << "the key boxes did not open the key";
         EXPECT_EQ(onDisk("LEVEL_2_MINI"), 1);
         tapButton("done1.png");
         harness->advanceFrames(1);

@@ -72,14 +72,7 @@ TEST_F(JumpPlayTest, AKeyRunReachesTheTargetWithinAFewRoundsAndWinsTheKey) {
             ASSERT_EQ(screen(), "MiniGameMainPage");  // a missed target goes back for another try
             continue;
         }
-        MiniGameBoxScene* b = find<MiniGameBoxScene>("MiniGameBoxScene");
-        ASSERT_NE(b, nullptr);
-        wait(0.4);
-        engine::Node* box = b->getBoxMenu() ? b->getBoxMenu()->getChildByTag(10) : nullptr;
-        ASSERT_NE(box, nullptr);
-        harness->tapNode(box);
-        wait(1.6);
-        ASSERT_EQ(b->getState(), MiniGameBoxScene::kDone);
+        ASSERT_TRUE(openTheWinningBox(*harness)) << "the key boxes did not open the key";
         EXPECT_EQ(onDisk("LEVEL_3_MINI"), 1);
         // Done leaves the game and the hub: back to where the hub was opened from.
         tapButton("done1.png");
