@@ -318,9 +318,19 @@ std::string ScriptPlayer::handStep(const std::string& cmd, std::istream& in) {
     }
     if (!held_) return "no finger is held (grab-picture first)";
     if (cmd == "carry-to-picture") {
+        Vec2 fraction(0.5f, 0.5f);
+        float fx, fy;
+        if (in >> fx >> fy) {
+            if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 100 ||
+                std::fabs(fy) > 100)
+                return "expected FX FY within +-100";
+            fraction = {fx, fy};
+        }
         if (framesPlayed_ + kCarryFrames > maxFrames_) return "too many frames";
         framesPlayed_ += kCarryFrames;
-        carryTo(Harness::worldCenter(node), kCarryFrames);
+        Size s = node->getContentSize();
+        carryTo(node->convertToWorldSpace({fraction.x * s.width, fraction.y * s.height}),
+                kCarryFrames);
         return "";
     }
     // scrub-picture: rows across the node's box on screen, top to bottom, a little inside it.

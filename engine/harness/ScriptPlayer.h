@@ -28,8 +28,10 @@ class Harness;
 //   grab-picture FILE [N [FX FY]] put a finger down on the Nth visible node showing FILE and
 //                                 hold it; what it carries is the node's point at FX FY
 //                                 (fractions of its box, its anchor point when left out)
-//   carry-to-picture FILE [N]     move the finger until the carried point is on the centre of
-//                                 the Nth visible node showing FILE (6 frames)
+//   carry-to-picture FILE [N [FX FY]]
+//                                 move the finger until the carried point is on the Nth visible
+//                                 node showing FILE, at FX FY of its box (its centre when left
+//                                 out), in 6 frames
 //   scrub-picture FILE [N]        move the carried point to and fro over that node's box
 //   follow-picture FILE SECONDS   keep the carried point on the nearest visible node showing
 //                                 FILE, a frame at a time, until none shows or the time is up

@@ -235,19 +235,29 @@ TEST_F(HandStepsTest, CarriesAToolsPointOntoAPicture) {
     struct Case {
         const char* grab;
         Vec2 fraction;
+        const char* carry;
+        Vec2 target;
     };
-    const Case cases[] = {{"grab-picture tool.png", {0.25f, 0.5f}},
-                          {"grab-picture tool.png 0 1 1", {1, 1}},
-                          {"grab-picture tool.png 0 -0.5 0.2", {-0.5f, 0.2f}}};
+    // The stain is 60 x 40 about (200, 300).
+    const Case cases[] = {
+        {"grab-picture tool.png",
+         {0.25f, 0.5f},
+         "carry-to-picture nothing.png|stain.png",
+         {200, 300}},
+        {"grab-picture tool.png 0 1 1", {1, 1}, "carry-to-picture stain.png", {200, 300}},
+        {"grab-picture tool.png 0 -0.5 0.2",
+         {-0.5f, 0.2f},
+         "carry-to-picture stain.png 0 0 1.5",
+         {170, 340}},
+    };
     for (const Case& c : cases) {
         dragger->tool->setScale(1);
         dragger->tool->setPosition(60, 100);
         ScriptPlayer player(harness, "");
-        ASSERT_TRUE(player.play(std::string(c.grab) + "\ncarry-to-picture nothing.png|stain.png\n"))
-            << player.error();
+        ASSERT_TRUE(player.play(std::string(c.grab) + "\n" + c.carry + "\n")) << player.error();
         Vec2 at = toolPoint(c.fraction);
-        EXPECT_NEAR(at.x, 200, 0.01f) << c.grab;
-        EXPECT_NEAR(at.y, 300, 0.01f) << c.grab;
+        EXPECT_NEAR(at.x, c.target.x, 0.01f) << c.grab;
+        EXPECT_NEAR(at.y, c.target.y, 0.01f) << c.grab;
         EXPECT_EQ(dragger->lifts, 0) << c.grab;
         EXPECT_FALSE(player.play("grab-picture tool.png\n"));  // one finger at a time
         EXPECT_NE(player.error().find("held already"), std::string::npos) << player.error();
