@@ -170,6 +170,22 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
         if (cmd == "store-bool") store.setBoolForKey(key, value != 0);
         if (cmd == "store-int") store.setIntegerForKey(key, value);
         if (!store.flush()) return fail("the store did not take " + key);
+    } else if (cmd == "expect-store-int") {
+        std::string key;
+        int value;
+        if (!(in >> key >> value)) return fail("expected KEY VALUE");
+        int held = UserDefaults::instance().getIntegerForKey(key);
+        if (held != value) return fail("the store holds " + std::to_string(held));
+    } else if (cmd == "expect-host-call") {
+        std::string call;
+        std::getline(in >> std::ws, call);
+        if (call.empty()) return fail("expected the call");
+        const std::vector<std::string>& calls = harness_.hostCalls();
+        size_t from = std::min(hostCallsChecked_, calls.size());
+        auto found = std::find_if(calls.begin() + static_cast<long>(from), calls.end(),
+                                  [&](const std::string& c) { return c.rfind(call, 0) == 0; });
+        if (found == calls.end()) return fail("the host was not asked");
+        hostCallsChecked_ = static_cast<size_t>(found - calls.begin()) + 1;
     } else if (cmd == "end-unless-window") {
         int w = 0, h = 0;
         if (!(in >> w >> h) || w <= 0 || h <= 0) return fail("expected WIDTH HEIGHT");

@@ -24,6 +24,9 @@ class Harness;
 //   expect-picture FILE           fail unless a visible node shows that picture
 //   expect-class NAME             fail unless a node of that class is on screen
 //   store-bool KEY 0|1 | store-int KEY N   set a stored key (progress) and flush it
+//   expect-store-int KEY N        fail unless the store holds N for KEY
+//   expect-host-call TEXT...      fail unless the game asked its host for a call starting with
+//                                 TEXT since the last such step (a save to the album, say)
 // A finger held on a node and carried, as a child drags a tool onto what it works on:
 //   grab-picture FILE [N [FX FY]] put a finger down on the Nth visible node showing FILE and
 //                                 hold it; what it carries is the node's point at FX FY
@@ -80,7 +83,8 @@ private:
     std::function<void(const std::string& name)> screenshotObserver_;
     long maxFrames_ = 10L * 3600 * 60;
     long framesPlayed_ = 0;
-    bool ended_ = false;  // an end-unless-window step ended the script early
+    size_t hostCallsChecked_ = 0;  // host calls looked at by expect-host-call so far
+    bool ended_ = false;           // an end-unless-window step ended the script early
     // A finger held on a node by grab-picture, and the point of the node it carries.
     RefPtr<Node> held_;
     Vec2 heldFraction_;

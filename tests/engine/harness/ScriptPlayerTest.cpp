@@ -7,11 +7,13 @@
 #include "engine/actions/Actions.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/harness/Harness.h"
+#include "engine/harness/HostCallLog.h"
 #include "engine/harness/ScriptPlayer.h"
 #include "engine/input/Accelerometer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Director.h"
+#include "engine/store/UserDefaults.h"
 #include "tests/support/TestPictures.h"
 
 using namespace engine;
@@ -147,6 +149,31 @@ TEST(ScriptPlayerTest, EndUnlessWindowSkipsTheRestInOtherWindows) {
     ASSERT_TRUE(here.play("frames 1\nend-unless-window 480 800\nframes 5\n")) << here.error();
     EXPECT_EQ(Director::instance().frameCount() - before, 6u);
     EXPECT_FALSE(here.play("end-unless-window 480\n"));
+}
+
+// What the game asked of its host and holds in its store, checked by a script: each call is
+// counted once, so a second save needs a second call.
+TEST(ScriptPlayerTest, ExpectsHostCallsAndStoredValues) {
+    Harness harness;
+    ASSERT_TRUE(harness.ok());
+    harness.runScene(Scene::create());
+    ScriptPlayer player(harness, "");
+    HostCallLog::instance().record("saveToAlbumWithFile /tmp/0.png");
+    ASSERT_TRUE(player.play("expect-host-call saveToAlbumWithFile\n")) << player.error();
+    EXPECT_FALSE(player.play("expect-host-call saveToAlbumWithFile\n"));
+    EXPECT_NE(player.error().find("not asked"), std::string::npos) << player.error();
+    HostCallLog::instance().record("shareByEmailWithFile mail.png");
+    HostCallLog::instance().record("saveToAlbumWithFile /tmp/1.png");
+    EXPECT_TRUE(player.play("expect-host-call saveToAlbumWithFile /tmp/1\n")) << player.error();
+    EXPECT_FALSE(player.play("expect-host-call shareByEmail\n"));  // before the last one found
+    EXPECT_FALSE(player.play("expect-host-call\n"));
+
+    ASSERT_TRUE(player.play("store-int PICTURES 3\nexpect-store-int PICTURES 3\n"))
+        << player.error();
+    UserDefaults::instance().setIntegerForKey("PICTURES", 4);
+    EXPECT_FALSE(player.play("expect-store-int PICTURES 3\n"));
+    EXPECT_NE(player.error().find("holds 4"), std::string::npos) << player.error();
+    EXPECT_FALSE(player.play("expect-store-int PICTURES\n"));
 }
 
 namespace {
