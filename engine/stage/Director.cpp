@@ -14,8 +14,12 @@
 namespace engine {
 
 Director& Director::instance() {
-    static Director director;
-    return director;
+    // Never destroyed: a process that exits with scenes on the stack (a host calling exit from
+    // its exit dialog) would otherwise tear them down after the services their nodes' destructors
+    // call on (notifications, the renderer, the dispatchers) were destroyed, as statics go in
+    // the reverse order of their first use.
+    static Director* director = new Director;
+    return *director;
 }
 
 void Director::setFrameSize(float width, float height) {
