@@ -315,19 +315,52 @@ std::string ScriptPlayer::handStep(const std::string& cmd, std::istream& in) {
     Node* node = shown[index];
     if (cmd == "grab-picture") {
         if (held_) return "a finger is held already (release first)";
+        auto fractionPair = [](float x, float y) {
+            return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= 100 &&
+                   std::fabs(y) <= 100;
+        };
         Vec2 fraction = node->getAnchorPoint();
         float fx, fy;
+        std::streampos rest = in.tellg();
         if (in >> fx >> fy) {
-            if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 100 ||
-                std::fabs(fy) > 100)
-                return "expected FX FY within +-100";
+            if (!fractionPair(fx, fy)) return "expected FX FY within +-100";
             fraction = {fx, fy};
+        } else {
+            in.clear();
+            in.seekg(rest);
+        }
+        // The finger lands where the line says, or on the middle of the part of the node that
+        // is on screen: a child cannot touch what lies beyond the window's edge (a tool parked
+        // off screen).
+        Size s = node->getContentSize();
+        Size win = Director::instance().winSize();
+        Vec2 landing;
+        std::string word;
+        if (in >> word) {
+            float gx, gy;
+            if (word != "at" || !(in >> gx >> gy) || !fractionPair(gx, gy))
+                return "expected at GX GY after the picture";
+            landing = node->convertToWorldSpace({gx * s.width, gy * s.height});
+            if (!Rect(0, 0, win.width, win.height).containsPoint(landing))
+                return "that point of " + file + " is off screen";
+        } else {
+            Vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
+            for (Vec2 c :
+                 {Vec2(0, 0), Vec2(s.width, 0), Vec2(0, s.height), Vec2(s.width, s.height)}) {
+                Vec2 w = node->convertToWorldSpace(c);
+                lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+                hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+            }
+            lo = {std::max(lo.x, 0.0f), std::max(lo.y, 0.0f)};
+            hi = {std::min(hi.x, win.width), std::min(hi.y, win.height)};
+            if (!(lo.x < hi.x && lo.y < hi.y)) return "the " + file + " is off screen";
+            landing = (lo + hi) * 0.5f;
         }
         if (framesPlayed_ + 1 > maxFrames_) return "too many frames";
         ++framesPlayed_;
         held_ = node;
         heldFraction_ = fraction;
-        finger_ = Harness::worldCenter(node);
+        finger_ = landing;
         harness_.touchDown(finger_);
         harness_.advanceFrames(1);
         return "";

@@ -28,9 +28,11 @@ class Harness;
 //   expect-host-call TEXT...      fail unless the game asked its host for a call starting with
 //                                 TEXT since the last such step (a save to the album, say)
 // A finger held on a node and carried, as a child drags a tool onto what it works on:
-//   grab-picture FILE [N [FX FY]] put a finger down on the Nth visible node showing FILE and
-//                                 hold it; what it carries is the node's point at FX FY
-//                                 (fractions of its box, its anchor point when left out)
+//   grab-picture FILE [N [FX FY] [at GX GY]]
+//                                 put a finger down on the Nth visible node showing FILE, at
+//                                 GX GY of its box or else the middle of its part on screen
+//                                 (off screen is an error), and hold it; what it carries is the
+//                                 node's point at FX FY (its anchor point when left out)
 //   carry-to-picture FILE [N [FX FY]]
 //                                 move the finger until the carried point is on the Nth visible
 //                                 node showing FILE, at FX FY of its box (its centre when left

@@ -185,6 +185,7 @@ public:
     Sprite* tool = nullptr;
     int lifts = 0;
     std::vector<Vec2> moves;  // the tool's anchor on screen after each move
+    Vec2 began;               // where the last touch landed
     bool init() override {
         Layer::init();
         setTouchEnabled(true);
@@ -192,6 +193,7 @@ public:
     }
     void touchesBegan(TouchSet& t, Event*) override {
         Vec2 p = t.first()->location();
+        began = p;
         held_ = tool->boundingBox().containsPoint(p);
         if (held_) tool->setScale(1.5f);
         last_ = p;
@@ -292,6 +294,38 @@ TEST_F(HandStepsTest, CarriesAToolsPointOntoAPicture) {
         EXPECT_EQ(dragger->lifts, 1) << c.grab;
         dragger->lifts = 0;
         EXPECT_FALSE(player.play("release\n"));
+    }
+}
+
+// The finger lands on the part of the tool on screen, or on the point the line names; a tool
+// wholly beyond the window's edge cannot be grabbed.
+TEST_F(HandStepsTest, GrabsOnlyWhatIsOnScreen) {
+    Sprite* tool = dragger->tool;  // 40 x 20, anchor (0.25, 0.5)
+    struct Case {
+        Vec2 at;
+        const char* line;
+        bool grabbed;
+        Vec2 landing;
+    };
+    const Case cases[] = {
+        {{60, 100}, "grab-picture tool.png", true, {70, 100}},
+        {{60, 100}, "grab-picture tool.png 0 at 0.9 0.5", true, {86, 100}},
+        {{60, 100}, "grab-picture tool.png 0 0 0 at 0.1 1", true, {54, 110}},
+        {{5, 100}, "grab-picture tool.png", true, {17.5f, 100}},  // partly off the left edge
+        {{5, 100}, "grab-picture tool.png 0 at 0 0.5", false, {}},
+        {{640, 100}, "grab-picture tool.png", false, {}},  // parked off screen
+        {{60, 100}, "grab-picture tool.png 0 at 0.5", false, {}},
+        {{60, 100}, "grab-picture tool.png 0 near 0.5 0.5", false, {}},
+    };
+    for (const Case& c : cases) {
+        tool->setScale(1);
+        tool->setPosition(c.at);
+        ScriptPlayer player(harness, "");
+        EXPECT_EQ(player.play(std::string(c.line) + "\n"), c.grabbed) << c.line << player.error();
+        if (!c.grabbed) continue;
+        EXPECT_NEAR(dragger->began.x, c.landing.x, 0.01f) << c.line;
+        EXPECT_NEAR(dragger->began.y, c.landing.y, 0.01f) << c.line;
+        ASSERT_TRUE(player.play("release\n"));
     }
 }
 
