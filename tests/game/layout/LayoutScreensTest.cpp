@@ -113,6 +113,10 @@ TEST_P(LayoutScreensTest, MiniGameStop) {
     show(MiniGameMainPage::scene(0, true));
     wait(0.5);
     screen("hub");
+    // Scrolled part way, cells pass under the top bar and its title.
+    harness->drag({{160, 150}, {160, 200}, {160, 250}}, 2);
+    wait(1);
+    screen("hub-scrolled");
     show(MiniGameReminder::scene(kMiniGameWhackBoo));
     screen("instructions");
 
