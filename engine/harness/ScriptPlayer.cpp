@@ -260,8 +260,9 @@ std::string ScriptPlayer::handStep(const std::string& cmd, std::istream& in) {
             }
         }
         if (pictures.empty()) return "expected SECONDS FILE... [until CLASS]";
-        long frames = static_cast<long>(std::floor(seconds / harness_.frameInterval() + 0.5));
-        if (frames > maxFrames_ - framesPlayed_) return "too many seconds";
+        double wanted = std::floor(seconds / harness_.frameInterval() + 0.5);
+        if (wanted > static_cast<double>(maxFrames_ - framesPlayed_)) return "too many seconds";
+        long frames = static_cast<long>(wanted);
         // Each shown node in turn, so one that stays on screen (or fades after its tap) cannot
         // take every tap.
         size_t turn = 0;
@@ -289,8 +290,9 @@ std::string ScriptPlayer::handStep(const std::string& cmd, std::istream& in) {
         if (!(in >> seconds) || !std::isfinite(seconds) || seconds < 0)
             return "expected FILE SECONDS";
         if (!held_) return "no finger is held (grab-picture first)";
-        long frames = static_cast<long>(std::floor(seconds / harness_.frameInterval() + 0.5));
-        if (frames > maxFrames_ - framesPlayed_) return "too many seconds";
+        double wanted = std::floor(seconds / harness_.frameInterval() + 0.5);
+        if (wanted > static_cast<double>(maxFrames_ - framesPlayed_)) return "too many seconds";
+        long frames = static_cast<long>(wanted);
         for (long i = 0; i < frames; ++i) {
             Vec2 at = carriedPoint();
             Node* nearest = nullptr;
@@ -306,8 +308,16 @@ std::string ScriptPlayer::handStep(const std::string& cmd, std::istream& in) {
         }
         return "";
     }
+    // An optional number, then optional words: a failed read is undone so the rest is read.
+    auto optional = [&in](auto& value) {
+        std::streampos at = in.tellg();
+        if (in >> value) return true;
+        in.clear();
+        in.seekg(at);
+        return false;
+    };
     size_t index = 0;
-    in >> index;
+    optional(index);
     std::vector<Node*> shown = visible(file);
     if (index >= shown.size())
         return shown.empty() ? "no visible " + file
@@ -321,13 +331,9 @@ std::string ScriptPlayer::handStep(const std::string& cmd, std::istream& in) {
         };
         Vec2 fraction = node->getAnchorPoint();
         float fx, fy;
-        std::streampos rest = in.tellg();
-        if (in >> fx >> fy) {
-            if (!fractionPair(fx, fy)) return "expected FX FY within +-100";
+        if (optional(fx)) {
+            if (!(in >> fy) || !fractionPair(fx, fy)) return "expected FX FY within +-100";
             fraction = {fx, fy};
-        } else {
-            in.clear();
-            in.seekg(rest);
         }
         // The finger lands where the line says, or on the middle of the part of the node that
         // is on screen: a child cannot touch what lies beyond the window's edge (a tool parked

@@ -108,9 +108,20 @@ TEST(ScriptPlayerTest, RefusesNumbersOutOfRange) {
     Harness harness;
     ASSERT_TRUE(harness.ok());
     harness.runScene(Scene::create());
-    const char* bad[] = {"seconds 1e30",       "seconds nan",  "seconds inf",  "seconds -1e-9",
-                         "frames 99999999999", "tap 1e30 5",   "tap nan 5",    "move 5 inf",
-                         "drag 0 0 1e9 0 5",   "tilt 1e300 0", "tilt 0 1e300", "frames 700000"};
+    const char* bad[] = {"seconds 1e30",
+                         "seconds nan",
+                         "seconds inf",
+                         "seconds -1e-9",
+                         "frames 99999999999",
+                         "tap 1e30 5",
+                         "tap nan 5",
+                         "move 5 inf",
+                         "drag 0 0 1e9 0 5",
+                         "tilt 1e300 0",
+                         "tilt 0 1e300",
+                         "frames 700000",
+                         "tap-pictures 1e30 a.png",
+                         "tap-pictures 1e4 a.png"};
     for (const char* line : bad) {
         ScriptPlayer player(harness, harness.writableDir());
         player.setMaxFrames(600000);
@@ -310,12 +321,14 @@ TEST_F(HandStepsTest, GrabsOnlyWhatIsOnScreen) {
     const Case cases[] = {
         {{60, 100}, "grab-picture tool.png", true, {70, 100}},
         {{60, 100}, "grab-picture tool.png 0 at 0.9 0.5", true, {86, 100}},
+        {{60, 100}, "grab-picture tool.png at 0.9 0.5", true, {86, 100}},
         {{60, 100}, "grab-picture tool.png 0 0 0 at 0.1 1", true, {54, 110}},
         {{5, 100}, "grab-picture tool.png", true, {17.5f, 100}},  // partly off the left edge
         {{5, 100}, "grab-picture tool.png 0 at 0 0.5", false, {}},
         {{640, 100}, "grab-picture tool.png", false, {}},  // parked off screen
         {{60, 100}, "grab-picture tool.png 0 at 0.5", false, {}},
         {{60, 100}, "grab-picture tool.png 0 near 0.5 0.5", false, {}},
+        {{60, 100}, "grab-picture tool.png 0 0.5", false, {}},
     };
     for (const Case& c : cases) {
         tool->setScale(1);
