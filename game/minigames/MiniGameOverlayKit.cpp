@@ -2,10 +2,17 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/scene/Layer.h"
+#include "engine/stage/Director.h"
 #include "game/app/GameConstants.h"
 #include "game/app/MiniGameUtil.h"
 
 namespace minigamekit {
+
+namespace {
+// Under every child the panel adds.
+constexpr int kDimZ = -100;
+}  // namespace
 
 engine::Sprite* uiSprite(const std::string& name) {
     return engine::Sprite::create(MiniGameUtil::getUICommonPath(name));
@@ -50,9 +57,19 @@ MINIGAMEUI::MiniGamePopLayer* popLayer() {
 MINIGAMEUI::MiniGamePopLayer* dimmedPopLayer() {
     MINIGAMEUI::MiniGamePopLayer* pop = popLayer();
     if (!pop) return nullptr;
-    pop->setColor({0, 0, 0});
     pop->setOpacity(0);
-    pop->runAction(engine::FadeTo::create(0.3f, 150));
+    // The layer is fitted to the 320 x 480 frame, which a tablet's window leaves room beside;
+    // the dimming under the panel covers the whole window, in the layer's own points.
+    float s = pop->getScale();
+    engine::Size win = engine::Director::instance().winSize();
+    engine::Vec2 at = pop->getPosition();
+    engine::ColorLayer* dim =
+        engine::ColorLayer::create({0, 0, 0, 0}, win.width / s, win.height / s);
+    if (dim) {
+        dim->setPosition(-at.x / s, -at.y / s);
+        pop->addChild(dim, kDimZ);
+        dim->runAction(engine::FadeTo::create(0.3f, 150));
+    }
     return pop;
 }
 

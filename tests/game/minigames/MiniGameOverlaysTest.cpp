@@ -1,5 +1,7 @@
 #include <string>
+#include <vector>
 
+#include "engine/render/Image.h"
 #include "game/app/GameKeys.h"
 #include "game/minigames/MiniGameMainPage.h"
 #include "game/minigames/MiniGamePause.h"
@@ -127,6 +129,35 @@ TEST_F(OverlayTest, GameOverAsksForTheInterstitialAndOkLeadsToTheResultOnce) {
     EXPECT_EQ(harness->findByClass("MiniGameGameOver"), nullptr);
     wait(1);
     EXPECT_EQ(hostCalls("showADInterstritial"), 1u);
+}
+
+// On a tablet's window the overlays' frame leaves room beside it; their dimming still covers
+// the whole window, corners included.
+TEST_F(OverlayTest, DimmingCoversTheWholeWindowOfATablet) {
+    stop();
+    start(768, 1024);
+    engine::Scene* scene = sceneWithButton();
+    show(scene);
+    auto corners = [this] {
+        engine::RefPtr<engine::Image> frame(harness->capture());
+        std::vector<int> sums;
+        for (int y : {1, frame->height() - 2})
+            for (int x : {1, frame->width() - 2}) {
+                const uint8_t* p =
+                    frame->data() + (static_cast<size_t>(y) * frame->width() + x) * 4;
+                sums.push_back(p[0] + p[1] + p[2]);
+            }
+        return sums;
+    };
+    std::vector<int> before = corners();
+    scene->addChild(MiniGameGameOver::scene(&probe), 10);
+    wait(0.4);  // the dimming has faded in
+    std::vector<int> after = corners();
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(before[i], 0);
+        EXPECT_LT(after[i], before[i] * 2 / 3);
+    }
 }
 
 TEST_F(OverlayTest, ResultDoneAnswersFromThe32ndFrameAndLeadsBackToTheHub) {
