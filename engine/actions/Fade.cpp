@@ -27,12 +27,16 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     if (!target_) return;
+    applyTo(target_, start_, end_, t);
+}
+
+void FadeTo::applyTo(Node* target, uint8_t start, uint8_t end, float t) {
     if (t >= 1) {
-        target_->setOpacity(end_);
+        target->setOpacity(end);
         return;
     }
-    float value = start_ + (static_cast<float>(end_) - start_) * t;
-    target_->setOpacity(static_cast<uint8_t>(roundHalfAway(value)));
+    float value = start + (static_cast<float>(end) - start) * t;
+    target->setOpacity(static_cast<uint8_t>(roundHalfAway(value)));
 }
 
 FadeIn* FadeIn::create(float duration) {

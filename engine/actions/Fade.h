@@ -15,8 +15,10 @@ public:
     FadeTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    static void applyTo(Node* target, uint8_t start, uint8_t end, float t);
 
 protected:
+    friend class ActionRecord;
     uint8_t start_ = 255;
     uint8_t end_ = 255;
 };

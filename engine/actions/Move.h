@@ -13,8 +13,11 @@ public:
     MoveBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    // The position at progress t; the action manager applies it to moves it steps itself.
+    static void applyTo(Node* target, const Vec2& start, const Vec2& delta, float t);
 
 protected:
+    friend class ActionRecord;
     Vec2 delta_;
     Vec2 start_;
 };
@@ -27,8 +30,10 @@ public:
     MoveTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    static void applyTo(Node* target, const Vec2& start, const Vec2& end, float t);
 
 protected:
+    friend class ActionRecord;
     Vec2 end_;
     Vec2 start_;
 };

@@ -34,8 +34,12 @@ void RotateTo::startWithTarget(Node* target) {
 
 void RotateTo::update(float t) {
     if (!target_) return;
+    applyTo(target_, start_, turn_, end_, t);
+}
+
+void RotateTo::applyTo(Node* target, float start, float turn, float end, float t) {
     // start + turn equals the end modulo 360, so setting the end itself at t = 1 is seamless.
-    target_->setRotation(t >= 1 ? end_ : start_ + turn_ * t);
+    target->setRotation(t >= 1 ? end : start + turn * t);
 }
 
 RotateBy* RotateBy::create(float duration, float angle) {
@@ -58,7 +62,11 @@ void RotateBy::startWithTarget(Node* target) {
 
 void RotateBy::update(float t) {
     if (!target_) return;
-    target_->setRotation(start_ + angle_ * (t >= 1 ? 1.0f : t));
+    applyTo(target_, start_, angle_, t);
+}
+
+void RotateBy::applyTo(Node* target, float start, float angle, float t) {
+    target->setRotation(start + angle * (t >= 1 ? 1.0f : t));
 }
 
 }  // namespace engine

@@ -15,8 +15,10 @@ public:
     void update(float t) override;
     // The signed turn in (-360, 360) folded into [-180, 180] that takes `from` to `to`.
     static float shortestTurn(float from, float to);
+    static void applyTo(Node* target, float start, float turn, float end, float t);
 
 protected:
+    friend class ActionRecord;
     float end_ = 0;
     float start_ = 0;
     float turn_ = 0;
@@ -30,8 +32,10 @@ public:
     RotateBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    static void applyTo(Node* target, float start, float angle, float t);
 
 protected:
+    friend class ActionRecord;
     float angle_ = 0;
     float start_ = 0;
 };

@@ -30,19 +30,23 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!target_) return;
-    if (t >= 1)
-        apply(endX_, endY_);
-    else
-        apply(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
+    applyTo(target_, startX_, startY_, endX_, endY_, t);
 }
 
-void ScaleTo::apply(float sx, float sy) {
+void ScaleTo::applyTo(Node* target, float startX, float startY, float endX, float endY, float t) {
+    if (t >= 1)
+        apply(target, endX, endY);
+    else
+        apply(target, startX + (endX - startX) * t, startY + (endY - startY) * t);
+}
+
+void ScaleTo::apply(Node* target, float sx, float sy) {
     // Through the virtual setters, so nodes that react to a new scale see it.
     if (sx == sy) {
-        target_->setScale(sx);
+        target->setScale(sx);
     } else {
-        target_->setScaleX(sx);
-        target_->setScaleY(sy);
+        target->setScaleX(sx);
+        target->setScaleY(sy);
     }
 }
 

@@ -13,11 +13,13 @@ public:
     ScaleTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    static void applyTo(Node* target, float startX, float startY, float endX, float endY, float t);
 
 protected:
+    friend class ActionRecord;
     float startX_ = 1, startY_ = 1;
     float endX_ = 1, endY_ = 1;
-    void apply(float sx, float sy);
+    static void apply(Node* target, float sx, float sy);
 };
 
 // Multiplies the target's scale at the start by the given factors.
@@ -30,6 +32,7 @@ public:
     void startWithTarget(Node* target) override;
 
 protected:
+    friend class ActionRecord;
     float factorX_ = 1, factorY_ = 1;
 };
 

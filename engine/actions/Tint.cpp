@@ -34,12 +34,15 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (!target_) return;
+    applyTo(target_, start_, end_, t);
+}
+
+void TintTo::applyTo(Node* target, const Color3B& start, const Color3B& end, float t) {
     if (t >= 1) {
-        target_->setColor(end_);
+        target->setColor(end);
         return;
     }
-    target_->setColor(
-        {mix(start_.r, end_.r, t), mix(start_.g, end_.g, t), mix(start_.b, end_.b, t)});
+    target->setColor({mix(start.r, end.r, t), mix(start.g, end.g, t), mix(start.b, end.b, t)});
 }
 
 }  // namespace engine

@@ -13,8 +13,10 @@ public:
     TintTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    static void applyTo(Node* target, const Color3B& start, const Color3B& end, float t);
 
 protected:
+    friend class ActionRecord;
     Color3B start_;
     Color3B end_;
 };
