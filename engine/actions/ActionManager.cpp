@@ -215,14 +215,24 @@ void ActionManager::update(double dt) {
     for (size_t i = 0; i < n; ++i) {
         // Two stages: the entry's own objects far ahead, then, once those have arrived, what
         // they point at (a sequence's running member, the target).
-        // Records lie in the order of the entries and stream in by themselves.
         if (i + kPrefetchAhead < n) {
             const Entry& ahead = entries_[i + kPrefetchAhead];
             if (ahead.record == kNoRecord) {
                 __builtin_prefetch(ahead.action);
                 __builtin_prefetch(ahead.first);
+            } else {
+                const char* record = reinterpret_cast<const char*>(&records_[ahead.record]);
+                __builtin_prefetch(record);
+                __builtin_prefetch(record + 64);
             }
-            __builtin_prefetch(ahead.target);
+            // What the setters write spans the node's first three cache lines; once per run
+            // of a target's actions.
+            if (ahead.target != entries_[i + kPrefetchAhead - 1].target) {
+                const char* node = reinterpret_cast<const char*>(ahead.target);
+                __builtin_prefetch(node);
+                __builtin_prefetch(node + 64);
+                __builtin_prefetch(node + 128);
+            }
         }
         if (i + kPrefetchAhead / 2 < n) {
             const Entry& ahead = entries_[i + kPrefetchAhead / 2];

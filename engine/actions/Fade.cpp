@@ -30,15 +30,6 @@ void FadeTo::update(float t) {
     applyTo(target_, start_, end_, t);
 }
 
-void FadeTo::applyTo(Node* target, uint8_t start, uint8_t end, float t) {
-    if (t >= 1) {
-        target->setOpacity(end);
-        return;
-    }
-    float value = start + (static_cast<float>(end) - start) * t;
-    target->setOpacity(static_cast<uint8_t>(roundHalfAway(value)));
-}
-
 FadeIn* FadeIn::create(float duration) {
     return createAutoreleased<FadeIn>(duration);
 }

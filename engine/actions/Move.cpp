@@ -27,10 +27,6 @@ void MoveBy::update(float t) {
     applyTo(target_, start_, delta_, t);
 }
 
-void MoveBy::applyTo(Node* target, const Vec2& start, const Vec2& delta, float t) {
-    target->setPosition(t >= 1 ? start + delta : start + delta * t);
-}
-
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     return createAutoreleased<MoveTo>(duration, position);
 }
@@ -52,11 +48,6 @@ void MoveTo::startWithTarget(Node* target) {
 void MoveTo::update(float t) {
     if (!target_) return;
     applyTo(target_, start_, end_, t);
-}
-
-void MoveTo::applyTo(Node* target, const Vec2& start, const Vec2& end, float t) {
-    // The last step sets the end point itself: start + (end - start) may miss it by a bit.
-    target->setPosition(t >= 1 ? end : start + (end - start) * t);
 }
 
 }  // namespace engine

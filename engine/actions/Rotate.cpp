@@ -37,11 +37,6 @@ void RotateTo::update(float t) {
     applyTo(target_, start_, turn_, end_, t);
 }
 
-void RotateTo::applyTo(Node* target, float start, float turn, float end, float t) {
-    // start + turn equals the end modulo 360, so setting the end itself at t = 1 is seamless.
-    target->setRotation(t >= 1 ? end : start + turn * t);
-}
-
 RotateBy* RotateBy::create(float duration, float angle) {
     return createAutoreleased<RotateBy>(duration, angle);
 }
@@ -63,10 +58,6 @@ void RotateBy::startWithTarget(Node* target) {
 void RotateBy::update(float t) {
     if (!target_) return;
     applyTo(target_, start_, angle_, t);
-}
-
-void RotateBy::applyTo(Node* target, float start, float angle, float t) {
-    target->setRotation(start + angle * (t >= 1 ? 1.0f : t));
 }
 
 }  // namespace engine

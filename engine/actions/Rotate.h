@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -39,5 +40,14 @@ protected:
     float angle_ = 0;
     float start_ = 0;
 };
+
+inline void RotateTo::applyTo(Node* target, float start, float turn, float end, float t) {
+    // start + turn equals the end modulo 360, so setting the end itself at t = 1 is seamless.
+    target->setRotation(t >= 1 ? end : start + turn * t);
+}
+
+inline void RotateBy::applyTo(Node* target, float start, float angle, float t) {
+    target->setRotation(start + angle * (t >= 1 ? 1.0f : t));
+}
 
 }  // namespace engine

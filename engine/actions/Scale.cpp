@@ -33,23 +33,6 @@ void ScaleTo::update(float t) {
     applyTo(target_, startX_, startY_, endX_, endY_, t);
 }
 
-void ScaleTo::applyTo(Node* target, float startX, float startY, float endX, float endY, float t) {
-    if (t >= 1)
-        apply(target, endX, endY);
-    else
-        apply(target, startX + (endX - startX) * t, startY + (endY - startY) * t);
-}
-
-void ScaleTo::apply(Node* target, float sx, float sy) {
-    // Through the virtual setters, so nodes that react to a new scale see it.
-    if (sx == sy) {
-        target->setScale(sx);
-    } else {
-        target->setScaleX(sx);
-        target->setScaleY(sy);
-    }
-}
-
 ScaleBy* ScaleBy::create(float duration, float factor) {
     return createAutoreleased<ScaleBy>(duration, factor, factor);
 }

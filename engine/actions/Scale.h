@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -35,5 +36,23 @@ protected:
     friend class ActionRecord;
     float factorX_ = 1, factorY_ = 1;
 };
+
+inline void ScaleTo::applyTo(Node* target, float startX, float startY, float endX, float endY,
+                             float t) {
+    if (t >= 1)
+        apply(target, endX, endY);
+    else
+        apply(target, startX + (endX - startX) * t, startY + (endY - startY) * t);
+}
+
+inline void ScaleTo::apply(Node* target, float sx, float sy) {
+    // Through the virtual setters, so nodes that react to a new scale see it.
+    if (sx == sy) {
+        target->setScale(sx);
+    } else {
+        target->setScaleX(sx);
+        target->setScaleY(sy);
+    }
+}
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/actions/Rounding.h"
 #include "engine/core/Color.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -20,5 +22,14 @@ protected:
     Color3B start_;
     Color3B end_;
 };
+
+inline void TintTo::applyTo(Node* target, const Color3B& start, const Color3B& end, float t) {
+    if (t >= 1) {
+        target->setColor(end);
+        return;
+    }
+    target->setColor({mixChannel(start.r, end.r, t), mixChannel(start.g, end.g, t),
+                      mixChannel(start.b, end.b, t)});
+}
 
 }  // namespace engine
