@@ -220,67 +220,6 @@ void ActionRecord::storeRamp(const Ramp& r, Action* action, bool running) const 
     }
 }
 
-bool ActionRecord::step(double dt) {
-    if (!repeat_) {
-        stepInner(dt);
-        return live && innerDone();
-    }
-    // As RepeatForever::stepExact.
-    repeatFirstStep_ = false;
-    dt = std::max(0.0, dt);
-    repeatElapsed_ += dt;
-    for (;;) {
-        if (!innerRunning_) {
-            startInner();
-            innerRunning_ = true;
-        }
-        stepInner(dt);
-        if (!live || !innerDone()) return false;
-        dt = innerOvershoot();
-        innerRunning_ = false;
-        memberRunning_ = false;  // stopping a sequence stops its member
-        if (oncePerTick_) return false;
-    }
-}
-
-void ActionRecord::startInner() {
-    if (!sequence_) {
-        startRamp(ramps_[0]);
-        return;
-    }
-    sequenceElapsed_ = 0;
-    sequenceFirstStep_ = true;
-    sequenceStartedHere_ = true;
-    current_ = 0;
-    sequenceRemainder_ = 0;
-    startRamp(ramps_[0]);
-    memberRunning_ = true;
-}
-
-void ActionRecord::stepInner(double dt) {
-    if (!sequence_) {
-        stepRamp(ramps_[0], dt);
-        return;
-    }
-    // As Sequence::stepExact and advance.
-    sequenceFirstStep_ = false;
-    dt = std::max(0.0, dt);
-    sequenceElapsed_ += dt;
-    while (current_ < count_) {
-        Ramp& r = ramps_[current_];
-        if (!memberRunning_) {
-            startRamp(r);
-            memberRunning_ = true;
-        }
-        stepRamp(r, dt);
-        if (!live || !rampDone(r)) return;
-        dt = rampOvershoot(r);
-        memberRunning_ = false;  // stopping a plain interval only lets go of the target
-        ++current_;
-    }
-    sequenceRemainder_ = dt;
-}
-
 void ActionRecord::startRamp(Ramp& r) {
     // As the startWithTarget of each class.
     r.elapsed = 0;
@@ -320,22 +259,7 @@ void ActionRecord::startRamp(Ramp& r) {
     }
 }
 
-void ActionRecord::stepRamp(Ramp& r, double dt) {
-    // As ActionInterval::stepInterval.
-    if (r.firstStep) {
-        r.firstStep = false;
-        r.elapsed = 0;
-    }
-    r.elapsed += std::max(0.0, dt);
-    double t;
-    if (r.duration <= 0 || r.elapsed + Scheduler::kTimeEpsilon >= r.duration)
-        t = 1;
-    else
-        t = r.elapsed / r.duration;
-    apply(r, static_cast<float>(std::clamp(t, 0.0, 1.0)));
-}
-
-void ActionRecord::apply(const Ramp& r, float t) {
+[[gnu::always_inline]] inline void ActionRecord::apply(const Ramp& r, float t) {
     switch (r.op) {
         case Op::Delay:
             break;
@@ -362,6 +286,82 @@ void ActionRecord::apply(const Ramp& r, float t) {
         case Op::ScaleBy:
             ScaleTo::applyTo(target_, r.f[2], r.f[3], r.f[0], r.f[1], t);
             break;
+    }
+}
+
+[[gnu::always_inline]] inline void ActionRecord::stepRamp(Ramp& r, double dt) {
+    // As ActionInterval::stepInterval.
+    if (r.firstStep) {
+        r.firstStep = false;
+        r.elapsed = 0;
+    }
+    r.elapsed += std::max(0.0, dt);
+    double t;
+    if (r.duration <= 0 || r.elapsed + Scheduler::kTimeEpsilon >= r.duration)
+        t = 1;
+    else
+        t = r.elapsed / r.duration;
+    apply(r, static_cast<float>(std::clamp(t, 0.0, 1.0)));
+}
+
+void ActionRecord::startInner() {
+    if (!sequence_) {
+        startRamp(ramps_[0]);
+        return;
+    }
+    sequenceElapsed_ = 0;
+    sequenceFirstStep_ = true;
+    sequenceStartedHere_ = true;
+    current_ = 0;
+    sequenceRemainder_ = 0;
+    startRamp(ramps_[0]);
+    memberRunning_ = true;
+}
+
+[[gnu::always_inline]] inline void ActionRecord::stepInner(double dt) {
+    if (!sequence_) {
+        stepRamp(ramps_[0], dt);
+        return;
+    }
+    // As Sequence::stepExact and advance.
+    sequenceFirstStep_ = false;
+    dt = std::max(0.0, dt);
+    sequenceElapsed_ += dt;
+    while (current_ < count_) {
+        Ramp& r = ramps_[current_];
+        if (!memberRunning_) {
+            startRamp(r);
+            memberRunning_ = true;
+        }
+        stepRamp(r, dt);
+        if (!live || !rampDone(r)) return;
+        dt = rampOvershoot(r);
+        memberRunning_ = false;  // stopping a plain interval only lets go of the target
+        ++current_;
+    }
+    sequenceRemainder_ = dt;
+}
+
+bool ActionRecord::step(double dt) {
+    if (!repeat_) {
+        stepInner(dt);
+        return live && innerDone();
+    }
+    // As RepeatForever::stepExact.
+    repeatFirstStep_ = false;
+    dt = std::max(0.0, dt);
+    repeatElapsed_ += dt;
+    for (;;) {
+        if (!innerRunning_) {
+            startInner();
+            innerRunning_ = true;
+        }
+        stepInner(dt);
+        if (!live || !innerDone()) return false;
+        dt = innerOvershoot();
+        innerRunning_ = false;
+        memberRunning_ = false;  // stopping a sequence stops its member
+        if (oncePerTick_) return false;
     }
 }
 
