@@ -7,9 +7,7 @@ if(TARGET game)
   set_target_properties(game PROPERTIES
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR})
-  # Every symbol stays exported for now: the JVM bridge tests load a probe library that reaches
-  # into the game's scenes and the engine through libgame.so. packaging/libgame.map lists what
-  # a shipped library needs (the entry points); link with it once the probe no longer does.
+  # It exports what packaging/libgame.map lists (the entry points) and nothing else.
   install(TARGETS game LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
 

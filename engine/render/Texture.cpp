@@ -75,7 +75,10 @@ Texture* Texture::createWithFileAtPath(const std::string& path, const std::strin
     t->source_ = Source::File;
     t->sourcePath_ = path;
     std::vector<uint8_t> pixels = image->premultipliedPixels();
-    if (!t->upload(pixels.data())) {
+    std::string whyNot;
+    if (!t->upload(pixels.data(), &whyNot)) {
+        // Decoded but not usable: the game is as short of it as of a missing file.
+        logUnusableResource("picture", name, path, whyNot);
         delete t;
         return nullptr;
     }
@@ -119,16 +122,21 @@ Texture* Texture::createEmpty(int w, int h) {
     return t;
 }
 
-bool Texture::upload(const uint8_t* data) {
+bool Texture::upload(const uint8_t* data, std::string* whyNot) {
+    const std::string size = std::to_string(width_) + " x " + std::to_string(height_);
+    auto fail = [whyNot](const std::string& reason) {
+        if (whyNot)
+            *whyNot = reason;
+        else
+            ENGINE_ERROR("texture: %s", reason.c_str());
+        return false;
+    };
     Renderer& r = Renderer::instance();
     if (!r.ready()) {
-        ENGINE_ERROR("texture: no GL context to upload %d x %d pixels to", width_, height_);
-        return false;
+        return fail("no GL context to upload " + size + " pixels to");
     }
     if (!sizeAllowed(width_, height_)) {
-        ENGINE_ERROR("texture: %d x %d exceeds the GL's limit of %d", width_, height_,
-                     r.caps().maxTextureSize);
-        return false;
+        return fail(size + " exceeds the GL's limit of " + std::to_string(r.caps().maxTextureSize));
     }
     std::vector<uint8_t> zeros;
     size_t bytesPerPixel = format_ == Format::Alpha8 ? 1 : 4;
@@ -146,10 +154,9 @@ bool Texture::upload(const uint8_t* data) {
     GLenum format = format_ == Format::Alpha8 ? GL_ALPHA : GL_RGBA;
     glTexImage2D(GL_TEXTURE_2D, 0, format, width_, height_, 0, format, GL_UNSIGNED_BYTE, data);
     if (glGetError() != GL_NO_ERROR) {
-        ENGINE_ERROR("texture: cannot upload %d x %d pixels", width_, height_);
         r.textureDeleted(name);
         glDeleteTextures(1, &name);
-        return false;
+        return fail("cannot upload " + size + " pixels");
     }
     glName_ = name;
     generation_ = r.contextGeneration();
@@ -208,7 +215,10 @@ bool Texture::reload() {
                 return false;
             }
             std::vector<uint8_t> pixels = image->premultipliedPixels();
-            return upload(pixels.data());
+            std::string whyNot;
+            if (upload(pixels.data(), &whyNot)) return true;
+            logUnusableResource("picture", sourcePath_, sourcePath_, whyNot);
+            return false;
         }
         case Source::Pixels:
             return upload(pixels_.data());

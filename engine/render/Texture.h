@@ -58,7 +58,9 @@ public:
 private:
     enum class Source { File, Pixels, Blank };
 
-    bool upload(const uint8_t* data);
+    // Makes the GL texture from `data` (null: cleared). On failure it logs the reason, or,
+    // given `whyNot`, leaves the reason there for a caller that names the picture itself.
+    bool upload(const uint8_t* data, std::string* whyNot = nullptr);
     void applyParameters();
 
     unsigned glName_ = 0;

@@ -25,7 +25,6 @@ using levelframe::W;
 const Size kFrame(W, H);
 
 constexpr Color3B kGrey(50, 50, 50);
-constexpr Color3B kWhite(255, 255, 255);
 // Twice up and back, no pause: the tool is due at once.
 constexpr ToolPulse kPulse{0.7f, 1.0f, 0, 2};
 

@@ -23,6 +23,7 @@ public:
     // kept to 1-3 boxes.
     static engine::Node* scene(int boxCount);
     static MiniGameBoxScene* create(int boxCount);
+    using MiniGameBaseLayer::init;
     bool init(int boxCount);
     const char* className() const override { return "MiniGameBoxScene"; }
 

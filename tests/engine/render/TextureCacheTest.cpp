@@ -192,6 +192,21 @@ TEST_F(TextureCacheTest, OneLookupAndOneOpenPerPictureAndOneLineForAMissingOne) 
     }
 }
 
+// A picture that decodes but cannot become a texture (here: no GL context) is as missing to
+// the game as an absent file: one line naming it and its path, counted once.
+TEST_F(TextureCacheTest, APictureTheGLCannotTakeIsNamedAndCounted) {
+    surface().destroy();
+    int missing = missingResourceCount();
+    LogCapture log;
+    EXPECT_EQ(cache().addImage("pair.png"), nullptr);
+    ASSERT_EQ(log.count(), 1u) << log.all();
+    EXPECT_NE(log.lines[0].find(dir.file("pair.png")), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("no GL context"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(missingResourceCount(), missing + 1);
+    loseContext(surface());
+    EXPECT_NE(cache().addImage("pair.png"), nullptr);
+}
+
 // An art folder given relative to the current folder replaces the pictures it holds.
 TEST_F(TextureCacheTest, ARelativeArtFolderWorks) {
     TempDir work;

@@ -355,9 +355,12 @@ TEST_F(NetStressTest, DownloadsReachEveryWaitingDelegateOnce) {
     };
 
     const auto deadline = Clock::now() + kSettleLimit;
+    // Random adds, repeats and cancels until every ticket is sent; then the rest play out, so
+    // some downloads finish however slow the machine is.
     while (!settled()) {
         ASSERT_LT(Clock::now(), deadline) << "the downloads did not settle";
-        for (int k = 0; k < 4; ++k) act(false);
+        if (!unsent.empty())
+            for (int k = 0; k < 4; ++k) act(false);
         frame();
     }
     pumpFrames();

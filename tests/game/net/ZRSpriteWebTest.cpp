@@ -126,7 +126,8 @@ TEST_F(ZRSpriteWebTest, LeavingTheScreenWhileLoadingCancelsAndEnteringAsksAgain)
     RecordingSpriteDelegate d;
     engine::RefPtr<ZRSpriteWeb> s = make(url, &d);
     scene_->addChild(s);
-    ASSERT_TRUE(framesUntil([&] { return server_.openConnections() == 1; }));
+    // The server has read the request (a connection alone may be cancelled before it counts).
+    ASSERT_TRUE(framesUntil([&] { return server_.hits("/slow") == 1; }));
     s->removeFromParentAndCleanup(true);
     EXPECT_EQ(s->getState(), ZRSpriteWeb::kStateCancelled);
     EXPECT_FALSE(ZRDownloadManager::shareManager()->isDownloading(url));

@@ -9,7 +9,7 @@ import java.util.List;
 
 /**
  * Loads the game library into this JVM and checks the host bridge both ways:
- *   java BridgeTest LIBGAME LIBPROBE [missing-method]
+ *   java BridgeTest LIBGAME_WITH_PROBE [missing-method]
  */
 public final class BridgeTest {
     private static int failures = 0;
@@ -23,8 +23,7 @@ public final class BridgeTest {
 
     public static void main(String[] args) throws Exception {
         System.load(args[0]);
-        System.load(args[1]);
-        boolean missingMethod = args.length > 2 && args[2].equals("missing-method");
+        boolean missingMethod = args.length > 1 && args[1].equals("missing-method");
         Path dir = Files.createTempDirectory("bridge-test");
         GameRenderer.nativeSetPaths(dir.toString() + "/", "");
         String picture = dir.resolve("1.png").toString();

@@ -18,7 +18,7 @@ import javax.imageio.ImageIO;
 /**
  * Plays the game through the entry points a phone's host calls, from a render thread that owns
  * the GL context and a UI thread that sends input, as the phone does:
- *   java LifecycleTest LIBGAME LIBPROBE LIBGL PACKDIR OUTDIR
+ *   java LifecycleTest LIBGAME_WITH_PROBE LIBGL PACKDIR OUTDIR
  */
 public final class LifecycleTest {
     private static final int W = 480;
@@ -223,9 +223,8 @@ public final class LifecycleTest {
     private static void play(String[] args) throws Exception {
         System.load(args[0]);
         System.load(args[1]);
-        System.load(args[2]);
-        String pack = args[3];
-        outDir = args[4];
+        String pack = args[2];
+        outDir = args[3];
         new File(outDir).mkdirs();
         File[] old = new File(outDir).listFiles((d, name) -> name.endsWith(".png"));
         if (old != null) for (File f : old) f.delete();
