@@ -213,8 +213,8 @@ void ActionManager::update(double dt) {
     unsigned lastEpoch = pauseEpoch_ - 1;
     bool lastPaused = false;
     for (size_t i = 0; i < n; ++i) {
-        // Two stages: the entry's own objects far ahead, then, once those have arrived, what
-        // they point at (a sequence's running member, the target).
+        // Two stages: the entry's own objects (or its record) and its target far ahead, then,
+        // once those have arrived, what they point at (a sequence's running member).
         if (i + kPrefetchAhead < n) {
             const Entry& ahead = entries_[i + kPrefetchAhead];
             if (ahead.record == kNoRecord) {

@@ -42,6 +42,9 @@ bool ActionRecord::opOf(const Action* action, Op* op) {
 }
 
 ActionRecord::Fit ActionRecord::fits(const Action* root) {
+    // One reference each: the manager's on the root, the parent's on every other object. The
+    // root's count comes first, as the cheapest test for an action someone keeps.
+    if (root->refCount() != 1) return Fit::NotNow;
     const Action* inner = root;
     if (root->kind() == Action::Kind::RepeatForever)
         inner = static_cast<const RepeatForever*>(root)->getInnerAction();
@@ -54,8 +57,6 @@ ActionRecord::Fit ActionRecord::fits(const Action* root) {
     } else if (!opOf(inner, &op)) {
         return Fit::Never;
     }
-    // One reference each: the manager's on the root, the parent's on every other object.
-    if (root->refCount() != 1) return Fit::NotNow;
     if (inner != root && inner->refCount() != 1) return Fit::NotNow;
     if (inner->kind() == Action::Kind::Sequence) {
         const auto* sequence = static_cast<const Sequence*>(inner);
