@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/assets/DiskFileSource.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -27,15 +28,23 @@ std::string absoluteFolder(const std::string& dir) {
     if (out.compare(0, 2, "./") == 0) out.erase(0, 2);
     return base + out;
 }
-bool regularFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 }  // namespace
 
 FileUtils& FileUtils::instance() {
     static FileUtils utils;
     return utils;
+}
+
+FileUtils::FileUtils() : source_(std::make_unique<DiskFileSource>()) {}
+
+FileUtils::~FileUtils() = default;
+
+void FileUtils::setSource(std::unique_ptr<FileSource> source) {
+    source_ = source ? std::move(source) : std::make_unique<DiskFileSource>();
+}
+
+bool FileUtils::regularFile(const std::string& path) const {
+    return source_->isFile(path);
 }
 
 void FileUtils::setSearchPaths(std::vector<std::string> folders) {
@@ -123,21 +132,7 @@ bool FileUtils::readFile(const std::string& path, std::vector<uint8_t>& out,
                          std::string& error) const {
     out.clear();
     opens_.fetch_add(1);
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = std::string("cannot open: ") + std::strerror(errno);
-        return false;
-    }
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) {
-        error = "read failed";
-        out.clear();
-    }
-    return ok;
+    return source_->read(path, out, error);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& nameOrPath) const {

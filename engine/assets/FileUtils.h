@@ -2,16 +2,27 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/assets/FileSource.h"
 
 namespace engine {
 
 // Resource lookup over an ordered list of folders (an art folder laid over the placeholder
-// pack comes first), plus the writable directory.
+// pack comes first), plus the writable directory. Whether a path is a file and its bytes come
+// from the file source: folders on disk unless a host installs its own.
 class FileUtils {
 public:
     static FileUtils& instance();
+    FileUtils();
+    ~FileUtils();
+
+    // Set before the first resource is read (a phone host's package reader); null puts the
+    // disk back.
+    void setSource(std::unique_ptr<FileSource> source);
+    const FileSource& source() const { return *source_; }
 
     // Folders are kept as absolute paths (a relative one is taken from the current folder when
     // it is set), so a resolved path never depends on the folder the process runs in.
@@ -62,6 +73,9 @@ public:
     static bool makeDirectories(const std::string& dir);
 
 private:
+    bool regularFile(const std::string& path) const;
+
+    std::unique_ptr<FileSource> source_;
     std::vector<std::string> searchPaths_;
     mutable std::atomic<long> lookups_{0};
     mutable std::atomic<long> opens_{0};

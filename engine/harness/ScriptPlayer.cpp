@@ -1,5 +1,6 @@
 #include "engine/harness/ScriptPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -150,9 +151,7 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
         if (cmd == "drag-picture" && (!point(tx) || !point(ty)))
             return fail("expected FILE X Y [STEPS]");
         double frames = cmd == "tap-picture" ? 2 : cmd == "drag-picture" ? steps + 2.0 : 0;
-        std::vector<Node*> shown;
-        for (Node* n : harness_.findAllByTexture(file))
-            if (n->isVisibleInTree()) shown.push_back(n);
+        std::vector<Node*> shown = visible(file);
         if (index >= shown.size())
             return fail(shown.empty() ? "no visible " + file
                                       : "only " + std::to_string(shown.size()) + " visible");
@@ -171,11 +170,31 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
         if (cmd == "store-bool") store.setBoolForKey(key, value != 0);
         if (cmd == "store-int") store.setIntegerForKey(key, value);
         if (!store.flush()) return fail("the store did not take " + key);
+    } else if (cmd == "expect-store-int") {
+        std::string key;
+        int value;
+        if (!(in >> key >> value)) return fail("expected KEY VALUE");
+        int held = UserDefaults::instance().getIntegerForKey(key);
+        if (held != value) return fail("the store holds " + std::to_string(held));
+    } else if (cmd == "expect-host-call") {
+        std::string call;
+        std::getline(in >> std::ws, call);
+        if (call.empty()) return fail("expected the call");
+        const std::vector<std::string>& calls = harness_.hostCalls();
+        size_t from = std::min(hostCallsChecked_, calls.size());
+        auto found = std::find_if(calls.begin() + static_cast<long>(from), calls.end(),
+                                  [&](const std::string& c) { return c.rfind(call, 0) == 0; });
+        if (found == calls.end()) return fail("the host was not asked");
+        hostCallsChecked_ = static_cast<size_t>(found - calls.begin()) + 1;
     } else if (cmd == "end-unless-window") {
         int w = 0, h = 0;
         if (!(in >> w >> h) || w <= 0 || h <= 0) return fail("expected WIDTH HEIGHT");
         Size frame = Director::instance().getFrameSize();
         ended_ = static_cast<int>(frame.width) != w || static_cast<int>(frame.height) != h;
+    } else if (cmd == "grab-picture" || cmd == "carry-to-picture" || cmd == "scrub-picture" ||
+               cmd == "follow-picture" || cmd == "release" || cmd == "tap-pictures") {
+        std::string why = handStep(cmd, in);
+        if (!why.empty()) return fail(why);
     } else if (auto custom = steps_.find(cmd); custom != steps_.end()) {
         std::string arguments;
         std::getline(in >> std::ws, arguments);
@@ -185,6 +204,212 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
         return fail("unknown step");
     }
     return true;
+}
+
+std::vector<Node*> ScriptPlayer::visible(const std::string& pictures) const {
+    std::vector<Node*> shown;
+    size_t from = 0;
+    while (from <= pictures.size()) {
+        size_t bar = std::min(pictures.find('|', from), pictures.size());
+        for (Node* n : harness_.findAllByTexture(pictures.substr(from, bar - from)))
+            if (n->isVisibleInTree()) shown.push_back(n);
+        from = bar + 1;
+    }
+    return shown;
+}
+
+Vec2 ScriptPlayer::carriedPoint() const {
+    Size s = held_->getContentSize();
+    return held_->convertToWorldSpace({heldFraction_.x * s.width, heldFraction_.y * s.height});
+}
+
+// As a hand moves: the finger heads for where the carried point would be on the target,
+// measured again from where it is now at each frame (a tool may grow or turn as it is lifted).
+void ScriptPlayer::carryTo(Vec2 target, int frames) {
+    for (int i = frames; i >= 1; --i) {
+        Vec2 to = target - (carriedPoint() - finger_);
+        finger_ = finger_ + (to - finger_) * (1.0f / static_cast<float>(i));
+        harness_.touchMove(finger_);
+        harness_.advanceFrames(1);
+    }
+}
+
+std::string ScriptPlayer::handStep(const std::string& cmd, std::istream& in) {
+    constexpr int kCarryFrames = 6;
+    constexpr int kScrubRows = 5, kScrubFrames = 4;
+    if (cmd == "release") {
+        if (!held_) return "no finger is held";
+        if (framesPlayed_ + 1 > maxFrames_) return "too many frames";
+        ++framesPlayed_;
+        harness_.touchUp(finger_);
+        harness_.advanceFrames(1);
+        held_ = nullptr;
+        return "";
+    }
+    if (cmd == "tap-pictures") {
+        double seconds;
+        if (!(in >> seconds) || !std::isfinite(seconds) || seconds < 0)
+            return "expected SECONDS FILE...";
+        std::vector<std::string> pictures;
+        std::string until;
+        for (std::string file; in >> file;) {
+            if (file != "until") {
+                pictures.push_back(file);
+            } else if (!(in >> until) || in >> file) {
+                return "expected until CLASS at the end";
+            }
+        }
+        if (pictures.empty()) return "expected SECONDS FILE... [until CLASS]";
+        double wanted = std::floor(seconds / harness_.frameInterval() + 0.5);
+        if (wanted > static_cast<double>(maxFrames_ - framesPlayed_)) return "too many seconds";
+        long frames = static_cast<long>(wanted);
+        // Each shown node in turn, so one that stays on screen (or fades after its tap) cannot
+        // take every tap.
+        size_t turn = 0;
+        for (long left = frames; left > 0;) {
+            if (!until.empty() && harness_.findByClass(until)) break;
+            std::vector<Node*> shown;
+            for (const std::string& picture : pictures)
+                for (Node* n : visible(picture)) shown.push_back(n);
+            if (!shown.empty() && left >= 2) {
+                harness_.tapNode(shown[turn++ % shown.size()]);
+                left -= 2;
+                framesPlayed_ += 2;
+            } else {
+                harness_.advanceFrames(1);
+                --left;
+                ++framesPlayed_;
+            }
+        }
+        return "";
+    }
+    std::string file;
+    if (!(in >> file)) return "expected a picture name";
+    if (cmd == "follow-picture") {
+        double seconds;
+        if (!(in >> seconds) || !std::isfinite(seconds) || seconds < 0)
+            return "expected FILE SECONDS";
+        if (!held_) return "no finger is held (grab-picture first)";
+        double wanted = std::floor(seconds / harness_.frameInterval() + 0.5);
+        if (wanted > static_cast<double>(maxFrames_ - framesPlayed_)) return "too many seconds";
+        long frames = static_cast<long>(wanted);
+        for (long i = 0; i < frames; ++i) {
+            Vec2 at = carriedPoint();
+            Node* nearest = nullptr;
+            float best = 0;
+            for (Node* n : visible(file)) {
+                Vec2 d = Harness::worldCenter(n) - at;
+                float dist = d.x * d.x + d.y * d.y;
+                if (!nearest || dist < best) nearest = n, best = dist;
+            }
+            if (!nearest) break;
+            ++framesPlayed_;
+            carryTo(Harness::worldCenter(nearest), 1);
+        }
+        return "";
+    }
+    // An optional number, then optional words: a failed read is undone so the rest is read.
+    auto optional = [&in](auto& value) {
+        std::streampos at = in.tellg();
+        if (in >> value) return true;
+        in.clear();
+        in.seekg(at);
+        return false;
+    };
+    size_t index = 0;
+    optional(index);
+    std::vector<Node*> shown = visible(file);
+    if (index >= shown.size())
+        return shown.empty() ? "no visible " + file
+                             : "only " + std::to_string(shown.size()) + " visible";
+    Node* node = shown[index];
+    if (cmd == "grab-picture") {
+        if (held_) return "a finger is held already (release first)";
+        auto fractionPair = [](float x, float y) {
+            return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= 100 &&
+                   std::fabs(y) <= 100;
+        };
+        Vec2 fraction = node->getAnchorPoint();
+        float fx, fy;
+        if (optional(fx)) {
+            if (!(in >> fy) || !fractionPair(fx, fy)) return "expected FX FY within +-100";
+            fraction = {fx, fy};
+        }
+        // The finger lands where the line says, or on the middle of the part of the node that
+        // is on screen: a child cannot touch what lies beyond the window's edge (a tool parked
+        // off screen).
+        Size s = node->getContentSize();
+        Size win = Director::instance().winSize();
+        Vec2 landing;
+        std::string word;
+        if (in >> word) {
+            float gx, gy;
+            if (word != "at" || !(in >> gx >> gy) || !fractionPair(gx, gy))
+                return "expected at GX GY after the picture";
+            landing = node->convertToWorldSpace({gx * s.width, gy * s.height});
+            if (!Rect(0, 0, win.width, win.height).containsPoint(landing))
+                return "that point of " + file + " is off screen";
+        } else {
+            Vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
+            for (Vec2 c :
+                 {Vec2(0, 0), Vec2(s.width, 0), Vec2(0, s.height), Vec2(s.width, s.height)}) {
+                Vec2 w = node->convertToWorldSpace(c);
+                lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+                hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+            }
+            lo = {std::max(lo.x, 0.0f), std::max(lo.y, 0.0f)};
+            hi = {std::min(hi.x, win.width), std::min(hi.y, win.height)};
+            if (!(lo.x < hi.x && lo.y < hi.y)) return "the " + file + " is off screen";
+            landing = (lo + hi) * 0.5f;
+        }
+        if (framesPlayed_ + 1 > maxFrames_) return "too many frames";
+        ++framesPlayed_;
+        held_ = node;
+        heldFraction_ = fraction;
+        finger_ = landing;
+        harness_.touchDown(finger_);
+        harness_.advanceFrames(1);
+        return "";
+    }
+    if (!held_) return "no finger is held (grab-picture first)";
+    if (cmd == "carry-to-picture") {
+        Vec2 fraction(0.5f, 0.5f);
+        float fx, fy;
+        if (in >> fx >> fy) {
+            if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 100 ||
+                std::fabs(fy) > 100)
+                return "expected FX FY within +-100";
+            fraction = {fx, fy};
+        }
+        if (framesPlayed_ + kCarryFrames > maxFrames_) return "too many frames";
+        framesPlayed_ += kCarryFrames;
+        Size s = node->getContentSize();
+        carryTo(node->convertToWorldSpace({fraction.x * s.width, fraction.y * s.height}),
+                kCarryFrames);
+        return "";
+    }
+    // scrub-picture: rows across the node's box on screen, top to bottom, a little inside it.
+    Size s = node->getContentSize();
+    Vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
+    for (Vec2 corner : {Vec2(0, 0), Vec2(s.width, 0), Vec2(0, s.height), Vec2(s.width, s.height)}) {
+        Vec2 w = node->convertToWorldSpace(corner);
+        lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+        hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+    }
+    Vec2 inset = (hi - lo) * 0.1f;
+    lo = lo + inset;
+    hi = hi - inset;
+    int frames = kCarryFrames + kScrubRows * 2 * kScrubFrames;
+    if (framesPlayed_ + frames > maxFrames_) return "too many frames";
+    framesPlayed_ += frames;
+    carryTo({lo.x, hi.y}, kCarryFrames);
+    for (int row = 0; row < kScrubRows; ++row) {
+        float y = hi.y - (hi.y - lo.y) * static_cast<float>(row) / (kScrubRows - 1);
+        bool rightward = row % 2 == 0;
+        carryTo({rightward ? lo.x : hi.x, y}, kScrubFrames);
+        carryTo({rightward ? hi.x : lo.x, y}, kScrubFrames);
+    }
+    return "";
 }
 
 }  // namespace engine

@@ -197,7 +197,7 @@ void Renderer::invalidateStateCache() {
 
 void Renderer::bindTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, current_.fbo);
-    glViewport(0, 0, current_.pixelW, current_.pixelH);
+    glViewport(current_.originX, current_.originY, current_.pixelW, current_.pixelH);
     targetBound_ = true;
 }
 
@@ -213,12 +213,13 @@ void Renderer::applyTarget(const Target& t) {
     ++projectionVersion_;
 }
 
-void Renderer::beginFrame(int pixelW, int pixelH, float designW, float designH) {
+void Renderer::beginFrame(int pixelW, int pixelH, float designW, float designH, int originX,
+                          int originY) {
     if (ready_) flush();
     targets_.clear();
     stats_ = Stats{};
     if (!ready_) return;
-    applyTarget({defaultFbo_, pixelW, pixelH, designW, designH});
+    applyTarget({defaultFbo_, pixelW, pixelH, designW, designH, originX, originY});
 }
 
 void Renderer::clear(const Color4F& c) {

@@ -61,14 +61,19 @@ public:
     void setDefaultFramebuffer(unsigned fbo) { defaultFbo_ = fbo; }
     unsigned defaultFramebuffer() const { return defaultFbo_; }
 
-    // Starts drawing into the default framebuffer: viewport = pixel size, projection maps the
-    // design rectangle (0,0)-(designW,designH) onto it (origin bottom-left, y up). Resets stats.
-    void beginFrame(int pixelW, int pixelH, float designW, float designH);
+    // Starts drawing into the default framebuffer: the viewport is pixelW x pixelH with its
+    // lower-left corner at (originX, originY), and the projection maps the design rectangle
+    // (0,0)-(designW,designH) onto it (origin bottom-left, y up). Resets stats.
+    void beginFrame(int pixelW, int pixelH, float designW, float designH, int originX = 0,
+                    int originY = 0);
     void clear(const Color4F& c);
     // Render targets nest: draws go to `fbo` with the same kind of projection; pop restores.
     void pushTarget(unsigned fbo, int pixelW, int pixelH, float designW, float designH);
     void popTarget();
     size_t targetDepth() const { return targets_.size(); }
+    // The current viewport's lower-left corner in framebuffer pixels (clipping boxes add it).
+    int viewportX() const { return current_.originX; }
+    int viewportY() const { return current_.originY; }
 
     // Consecutive quads with the same texture, program and blend go out in one draw call.
     // A null texture draws Solid; an 8-bit alpha texture draws AlphaTexture.
@@ -104,6 +109,7 @@ private:
         unsigned fbo;
         int pixelW, pixelH;
         float designW, designH;
+        int originX = 0, originY = 0;
     };
     struct ProgramInfo {
         unsigned id = 0;

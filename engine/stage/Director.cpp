@@ -1,6 +1,7 @@
 #include "engine/stage/Director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Log.h"
@@ -14,8 +15,12 @@
 namespace engine {
 
 Director& Director::instance() {
-    static Director director;
-    return director;
+    // Never destroyed: a process that exits with scenes on the stack (a host calling exit from
+    // its exit dialog) would otherwise tear them down after the services their nodes' destructors
+    // call on (notifications, the renderer, the dispatchers) were destroyed, as statics go in
+    // the reverse order of their first use.
+    static Director* director = new Director;
+    return *director;
 }
 
 void Director::setFrameSize(float width, float height) {
@@ -25,26 +30,53 @@ void Director::setFrameSize(float width, float height) {
     }
     frameSize_ = {width, height};
     hasView_ = true;
-    setDesignResolutionSize(designSize_.width, 0);
+    layOutView(designSize_.width, 0);
 }
 
-void Director::setDesignResolutionSize(float width, float height) {
+void Director::setDesignResolutionSize(float width, float height, float landscapeFrameAspect) {
     if (width <= 0) return;
-    // The design area keeps the window's aspect ratio, so nothing is cropped or bordered.
-    float h = width * frameSize_.height / frameSize_.width;
-    if (height > 0 && std::abs(height - h) > 0.5f)
-        ENGINE_LOG("design height %g follows the window's aspect ratio: %g", height, h);
+    landscapeAspect_ = landscapeFrameAspect > 0 ? landscapeFrameAspect : 0;
+    layOutView(width, height);
+}
+
+void Director::layOutView(float width, float askedHeight) {
+    float viewW = frameSize_.width, viewH = frameSize_.height;
+    // Whole pixels, so the frame's edges stay sharp and its scale is the same both ways.
+    if (landscapeAspect_ > 0 && viewW > viewH)
+        viewW = std::max(1.0f, std::min(viewW, std::round(viewH * landscapeAspect_)));
+    viewport_ = Rect(std::floor((frameSize_.width - viewW) / 2), 0, viewW, viewH);
+    // The design area keeps the view's aspect ratio, so nothing in it is cropped or bordered.
+    float h = width * viewH / viewW;
+    if (askedHeight > 0 && std::abs(askedHeight - h) > 0.5f)
+        ENGINE_LOG("design height %g follows the view's aspect ratio: %g", askedHeight, h);
     designSize_ = {width, h};
-    contentScale_ = frameSize_.width / width;
+    contentScale_ = viewW / width;
     TouchDispatcher::instance().setViewToDesign([this](Vec2 v) { return convertToGL(v); });
 }
 
 Vec2 Director::convertToGL(const Vec2& view) const {
-    return {view.x / contentScale_, (frameSize_.height - view.y) / contentScale_};
+    return {(view.x - viewport_.minX()) / contentScale_,
+            (frameSize_.height - view.y - viewport_.minY()) / contentScale_};
 }
 
 Vec2 Director::convertToUI(const Vec2& design) const {
-    return {design.x * contentScale_, frameSize_.height - design.y * contentScale_};
+    return {design.x * contentScale_ + viewport_.minX(),
+            frameSize_.height - viewport_.minY() - design.y * contentScale_};
+}
+
+bool Director::isInView(const Vec2& view) const {
+    float x = view.x, y = frameSize_.height - view.y;
+    return x >= viewport_.minX() && x < viewport_.maxX() && y >= viewport_.minY() &&
+           y < viewport_.maxY();
+}
+
+size_t Director::keepTouchesInView(TouchDispatcher::Point* points, size_t count) const {
+    if (viewport_.size.width >= frameSize_.width && viewport_.size.height >= frameSize_.height)
+        return count;
+    TouchDispatcher::Point* end =
+        std::remove_if(points, points + count,
+                       [this](const TouchDispatcher::Point& p) { return !isInView(p.view); });
+    return static_cast<size_t>(end - points);
 }
 
 void Director::setAnimationInterval(double seconds) {
@@ -136,10 +168,17 @@ void Director::dispatchQueuedInput() {
     touches.setEnabled(!inTransition);
     for (const QueuedInput& in : inputBatch_) {
         switch (in.kind) {
-            case QueuedInput::Touches:
-                touches.dispatch(in.phase, std::span<const TouchDispatcher::Point>(
-                                               pointsBatch_.data() + in.first, in.count));
+            case QueuedInput::Touches: {
+                // A finger that lands on the bars beside the view touches nothing; its later
+                // moves and lift are ignored with it, as the dispatcher never saw it go down.
+                size_t count = in.count;
+                if (in.phase == TouchPhase::Began)
+                    count = keepTouchesInView(pointsBatch_.data() + in.first, in.count);
+                if (count > 0)
+                    touches.dispatch(in.phase, std::span<const TouchDispatcher::Point>(
+                                                   pointsBatch_.data() + in.first, count));
                 break;
+            }
             case QueuedInput::Back:
                 if (!inTransition) KeypadDispatcher::instance().dispatchBack();
                 break;
@@ -173,8 +212,11 @@ void Director::mainLoop(double dt) {
 }
 
 void Director::drawScene(Renderer& renderer) {
-    renderer.beginFrame(static_cast<int>(frameSize_.width), static_cast<int>(frameSize_.height),
-                        designSize_.width, designSize_.height);
+    // The clear blacks the whole window, bars included; drawing stays inside the view.
+    renderer.beginFrame(static_cast<int>(viewport_.size.width),
+                        static_cast<int>(viewport_.size.height), designSize_.width,
+                        designSize_.height, static_cast<int>(viewport_.minX()),
+                        static_cast<int>(viewport_.minY()));
     renderer.clear(Color4F(0, 0, 0, 1));
     if (running_) running_->visit(renderer, Affine::identity(), 255);
     if (overlay_) overlay_(renderer);

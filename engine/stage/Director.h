@@ -33,15 +33,23 @@ public:
     Size getFrameSize() const { return frameSize_; }
     bool hasView() const { return hasView_; }
     void setViewReady(bool ready) { hasView_ = ready; }
-    // The design area: as wide as given and as high as the window's aspect ratio gives when
-    // the height passed is 0 or matches it. The content scale maps it onto the window.
-    void setDesignResolutionSize(float width, float height);
+    // The design area: as wide as given and as high as its view's aspect ratio gives when the
+    // height passed is 0 or matches it. The view is the whole window, except that a window
+    // wider than it is high gets, when `landscapeFrameAspect` (width over height) is above 0,
+    // a view of that shape centred in it with black bars beside: what lies outside the design
+    // area is then neither drawn nor touched, as on a phone. The content scale maps the design
+    // area onto the view.
+    void setDesignResolutionSize(float width, float height, float landscapeFrameAspect = 0);
     Size winSize() const { return designSize_; }
-    Size winSizeInPixels() const { return frameSize_; }
+    Size winSizeInPixels() const { return viewport_.size; }
     float getContentScale() const { return contentScale_; }
+    // Where the design area lies in the window, in pixels with the origin at the bottom-left.
+    Rect getViewport() const { return viewport_; }
     // Window pixels (origin top-left) to design points (origin bottom-left), and back.
     Vec2 convertToGL(const Vec2& view) const;
     Vec2 convertToUI(const Vec2& design) const;
+    // Whether a window pixel (origin top-left) lies in the view.
+    bool isInView(const Vec2& view) const;
 
     double getAnimationInterval() const { return interval_; }
     void setAnimationInterval(double seconds);
@@ -99,10 +107,15 @@ public:
 private:
     Director() = default;
     void switchScenes();
+    void layOutView(float designWidth, float askedHeight);
+    // Drops the new touches that land outside the view; returns how many are kept.
+    size_t keepTouchesInView(TouchDispatcher::Point* points, size_t count) const;
 
     Size frameSize_{480, 800};
     Size designSize_{320, 533.333f};
     float contentScale_ = 1.5f;
+    float landscapeAspect_ = 0;
+    Rect viewport_{0, 0, 480, 800};
     bool hasView_ = false;
     double interval_ = 1.0 / 60;
     bool animating_ = true;

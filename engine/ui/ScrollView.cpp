@@ -345,11 +345,13 @@ void ScrollView::visit(Renderer& renderer, const Affine& parentToWorld, uint8_t 
     Affine toWorld = parentToWorld.after(nodeToParentTransform());
     Rect box = toWorld.applyRect(Rect(0, 0, viewSize_.width, viewSize_.height));
     // Design points to framebuffer pixels; render targets are made at the window's scale too.
+    // The viewport may sit off the framebuffer's corner (bars beside a landscape frame).
     float s = Director::instance().getContentScale();
-    GLint x0 = static_cast<GLint>(std::floor(box.minX() * s + 0.5f));
-    GLint y0 = static_cast<GLint>(std::floor(box.minY() * s + 0.5f));
-    GLint x1 = static_cast<GLint>(std::floor(box.maxX() * s + 0.5f));
-    GLint y1 = static_cast<GLint>(std::floor(box.maxY() * s + 0.5f));
+    GLint ox = renderer.viewportX(), oy = renderer.viewportY();
+    GLint x0 = ox + static_cast<GLint>(std::floor(box.minX() * s + 0.5f));
+    GLint y0 = oy + static_cast<GLint>(std::floor(box.minY() * s + 0.5f));
+    GLint x1 = ox + static_cast<GLint>(std::floor(box.maxX() * s + 0.5f));
+    GLint y1 = oy + static_cast<GLint>(std::floor(box.maxY() * s + 0.5f));
 
     renderer.flush();
     GLboolean wasOn = glIsEnabled(GL_SCISSOR_TEST);

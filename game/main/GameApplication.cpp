@@ -28,9 +28,12 @@ bool GameApplication::applicationDidFinishLaunching() {
     engine::FileUtils::instance().setPopupNotify(false);
     engine::Director& director = engine::Director::instance();
     director.setViewReady(true);
-    engine::Size frame = director.getFrameSize();
-    director.setDesignResolutionSize(320, 320 * frame.height / frame.width);
     kMiniGameSizeDevice = engine::Size(320, 480);
+    // 320 points wide and as high as the screen's shape gives. Every screen is composed for a
+    // phone held upright: a landscape window shows it in an upright frame of the reference
+    // shape with bars beside it, so tools parked beside the frame stay out of sight and reach.
+    director.setDesignResolutionSize(320, 0,
+                                     kMiniGameSizeDevice.width / kMiniGameSizeDevice.height);
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60);
 

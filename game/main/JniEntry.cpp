@@ -30,9 +30,11 @@ Java_com_vastra_tovanu_template_PubShareService_pictureDidSave(JNIEnv*, jclass, 
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/render/Renderer.h"
 #include "engine/stage/Application.h"
 #include "engine/stage/Director.h"
+#include "engine/stage/GraphicsReload.h"
 #include "game/main/GameApplication.h"
 
 namespace {
@@ -90,7 +92,10 @@ JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeRender
     engine::Director::instance().drawFrame();
 }
 
+// The phone may drop the GL context while the app is in the background: render textures keep
+// a copy of their pixels now, while their context is still current, to put back after it.
 JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeOnPause(JNIEnv*, jclass) {
+    engine::NotificationCenter::instance().post(engine::kWillEnterBackgroundNotification);
     if (engine::Application* app = engine::Application::sharedApplication())
         app->applicationDidEnterBackground();
 }
@@ -135,9 +140,14 @@ Java_com_vastra_tovanu_template_GameRenderer_nativeKeyDown(JNIEnv*, jclass, jint
     return JNI_FALSE;
 }
 
+// A reading as the phone's sensor gives it, in the screen's axes: m/s^2, the device's push
+// against gravity (lying flat it reads +9.81 on z), nanoseconds. The engine counts in g with
+// the opposite sign, so x > 0 when the device tilts to the right.
 JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeAccelerometer(
     JNIEnv*, jclass, jfloat x, jfloat y, jfloat z, jlong timestampNanos) {
-    engine::Acceleration a{x, y, z, static_cast<double>(timestampNanos) / 1e9};
+    constexpr double kStandardGravity = 9.80665;
+    engine::Acceleration a{-x / kStandardGravity, -y / kStandardGravity, -z / kStandardGravity,
+                           static_cast<double>(timestampNanos) / 1e9};
     onRenderThread([a] { engine::Director::instance().queueAcceleration(a); });
 }
 

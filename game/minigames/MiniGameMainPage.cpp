@@ -51,6 +51,8 @@ bool MiniGameMainPage::init() {
     if (engine::Sprite* title = minigamekit::uiSprite(keyRun ? "hua1.png" : "hua2.png")) {
         title->setAnchorPoint({0, 0.5f});
         title->setPosition(0, b.height * 0.65f);
+        // The title picture is the hub's heading: the layout check keeps it uncovered.
+        title->setLayoutRole(engine::Node::LayoutRole::Text);
         bar->addChild(title);
     }
     engine::ImageMenuItem* close = minigamekit::uiButton(

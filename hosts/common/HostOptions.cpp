@@ -45,7 +45,9 @@ constexpr const char* kPlayerKeys =
 
 constexpr const char* kRunnerSteps =
     "The script's steps are one a line: frames N, seconds T, tap X Y, drag X1 Y1 X2 Y2 N,\n"
-    "tap-picture FILE, expect-class NAME, screenshot NAME CAPTION... (see the tour script).\n"
+    "tap-picture FILE, grab-picture FILE, carry-to-picture FILE, release, expect-class NAME,\n"
+    "screenshot NAME CAPTION... (every step: engine/harness/ScriptPlayer.h in the sources; the\n"
+    "tour, tests/e2e/tour.script, plays them).\n"
     "Without a failing step and with no resource missing, the status is 0.";
 
 }  // namespace

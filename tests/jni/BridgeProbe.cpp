@@ -295,3 +295,104 @@ Java_com_vastra_tovanu_template_BridgeProbe_storedBool(JNIEnv* env, jclass, jstr
     return engine::UserDefaults::instance().getBoolForKey(javaString(env, key)) ? JNI_TRUE
                                                                                 : JNI_FALSE;
 }
+
+// The studio, the display scene's picture, the hub and the catch game, read the same way.
+#include "engine/input/Accelerometer.h"
+#include "game/draw/DrawScene.h"
+#include "game/flow/MLV_DisplayScene.h"
+#include "game/minigames/MiniGameScrollView.h"
+#include "game/minigames/getthing/MiniGameGetThingScene.h"
+
+namespace {
+template <typename T>
+T* runningOf() {
+    T* found = nullptr;
+    walk(engine::Director::instance().getRunningScene(), [&](engine::Node* n) {
+        if (!found) found = dynamic_cast<T*>(n);
+    });
+    return found;
+}
+
+// Counts the readings that reach the accelerometer's delegates, and the thread they run on.
+class AccelerationCounter : public engine::AccelerometerDelegate {
+public:
+    void didAccelerate(const engine::Acceleration& a) override {
+        ++readings;
+        last = a;
+        if (std::this_thread::get_id() != renderThread) ++wrongThread;
+    }
+    std::thread::id renderThread;
+    long readings = 0;
+    long wrongThread = 0;
+    engine::Acceleration last;
+};
+AccelerationCounter accelerations;
+
+// "studioPicture": the centre of the picture the studio draws over (x, y) and 1;
+// "displayPicture": the display scene's picture centre and its scale on screen;
+// "doodle": one point when the display scene holds a doodle from the studio;
+// "hubCell": the centre of the hub's cell of a game (index from 0);
+// "catchBox": the catch game's box; "lastReading": the last accelerometer reading (x, y) and
+// its z with the count of readings; "readingsOffThread": one point per reading seen off the
+// render thread, none when all ran on it.
+std::vector<float> scenePoints(const std::string& what, int index) {
+    std::vector<float> out;
+    if (what == "studioPicture") {
+        auto* studio = runningOf<QuilloDraw::DrawScene>();
+        if (studio && studio->getBackgroundNode()) {
+            Vec2 c = centreOf(studio->getBackgroundNode());
+            out = {c.x, c.y, 1};
+        }
+    } else if (what == "displayPicture") {
+        auto* display = runningOf<MLV_DisplayScene>();
+        if (display && display->getPictureNode() && display->getContentLayer()) {
+            Vec2 c = centreOf(display->getPictureNode());
+            out = {c.x, c.y, display->getContentLayer()->getScale()};
+        }
+    } else if (what == "doodle") {
+        auto* display = runningOf<MLV_DisplayScene>();
+        if (display && display->getDoodleNode()) out = {0, 0};
+    } else if (what == "hubCell") {
+        auto* hub = runningOf<MiniGameScrollView>();
+        if (hub && index >= 0 && static_cast<size_t>(index) < hub->getCells().count()) {
+            Vec2 c = centreOf(hub->getCells().at(static_cast<size_t>(index)));
+            out = {c.x, c.y};
+        }
+    } else if (what == "catchBox") {
+        auto* game = runningOf<MiniGameGetThingScene>();
+        if (game && game->getBoxBack()) {
+            Vec2 p = game->getBoxBack()->getPosition();
+            out = {p.x, p.y};
+        }
+    } else if (what == "lastReading") {
+        out = {static_cast<float>(accelerations.last.x), static_cast<float>(accelerations.last.y),
+               static_cast<float>(accelerations.last.z),
+               static_cast<float>(accelerations.readings)};
+    } else if (what == "readingsOffThread") {
+        for (long i = 0; i < accelerations.wrongThread; ++i) out.insert(out.end(), {0, 0});
+    }
+    return out;
+}
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jfloatArray JNICALL Java_com_vastra_tovanu_template_BridgeProbe_scenePoints(JNIEnv* env,
+                                                                                      jclass,
+                                                                                      jstring what,
+                                                                                      jint index) {
+    std::vector<float> values = scenePoints(javaString(env, what), index);
+    jfloatArray out = env->NewFloatArray(static_cast<jsize>(values.size()));
+    if (out && !values.empty())
+        env->SetFloatArrayRegion(out, 0, static_cast<jsize>(values.size()), values.data());
+    return out;
+}
+
+JNIEXPORT void JNICALL
+Java_com_vastra_tovanu_template_BridgeProbe_installAccelerationCounter(JNIEnv*, jclass) {
+    accelerations = AccelerationCounter();
+    accelerations.renderThread = std::this_thread::get_id();
+    engine::Accelerometer::instance().addDelegate(&accelerations);
+}
+
+}  // extern "C"

@@ -3,11 +3,17 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/DiskFileSource.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 namespace {
@@ -120,6 +126,68 @@ TEST_F(FileUtilsTest, WholeFilesAreReadAndAMissingOneLogsOnce) {
     files.setWritablePath((root / "data" / "deep").string());
     EXPECT_EQ(files.getWritablePath(), (root / "data" / "deep").string() + "/");
     EXPECT_TRUE(fs::is_directory(root / "data" / "deep"));
+}
+
+// A package that is not a folder on disk, as a phone's: files by full path in memory, with the
+// paths it was asked about.
+class MemorySource : public FileSource {
+public:
+    std::map<std::string, std::vector<uint8_t>> files;
+    mutable std::vector<std::string> asked;
+    bool isFile(const std::string& path) const override {
+        asked.push_back(path);
+        return files.count(path) > 0;
+    }
+    bool read(const std::string& path, std::vector<uint8_t>& out,
+              std::string& error) const override {
+        auto it = files.find(path);
+        if (it == files.end()) {
+            error = "not in the package";
+            return false;
+        }
+        out = it->second;
+        return true;
+    }
+};
+
+TEST_F(FileUtilsTest, ResourcesComeFromTheInstalledSourceWithOneLookupEach) {
+    // A picture's bytes, made on disk and then served from memory only.
+    RefPtr<Image> dot(
+        Image::createWithRawData(std::vector<uint8_t>(2 * 3 * 4, 200).data(), 2, 3, false));
+    ASSERT_TRUE(dot && dot->saveToFile((root / "dot.png").string(), true));
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(files.readFile((root / "dot.png").string(), png, error)) << error;
+
+    auto owned = std::make_unique<MemorySource>();
+    MemorySource* package = owned.get();
+    package->files["/package/ui/dot.png"] = png;
+    package->files["/package/strings.txt"] = {'h', 'i'};
+    files.setSource(std::move(owned));
+    files.setSearchPaths({"/package/"});
+    resetMissingResourceCount();
+    long lookups = files.lookupCount(), opens = files.openCount();
+
+    RefPtr<Image> shown(Image::createWithFile("ui/dot.png"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), 2);
+    EXPECT_EQ(shown->height(), 3);
+    EXPECT_EQ(files.getStringFromFile("strings.txt"), "hi");
+    EXPECT_EQ(files.lookupCount() - lookups, 2);
+    EXPECT_EQ(files.openCount() - opens, 2);
+    // Every full path goes through the source, none around it to the disk.
+    EXPECT_EQ(files.fullPathForFilename((root / "dot.png").string()), "");
+
+    // A missing picture: looked up once, counted once, never opened.
+    package->asked.clear();
+    EXPECT_EQ(Image::createWithFile("ui/none.png"), nullptr);
+    EXPECT_EQ(package->asked, std::vector<std::string>{"/package/ui/none.png"});
+    EXPECT_EQ(missingResourceCount(), 1);
+    EXPECT_EQ(files.openCount() - opens, 2);
+
+    files.setSource(nullptr);  // the disk again
+    EXPECT_EQ(files.fullPathForFilename((root / "dot.png").string()), (root / "dot.png").string());
+    AutoreleasePool::instance().drain();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/stage/SceneTransition.h"
+#include "engine/ui/ScrollView.h"
 #include "tests/engine/scene/SceneFixture.h"
 
 using namespace engine;
@@ -105,6 +106,69 @@ TEST_F(SceneStackAndViewTest, ViewPointsOfATabletWindowBecomeDesignPoints) {
     ASSERT_EQ(spot->seen.size(), 1u);
     EXPECT_NEAR(spot->seen[0].x, 10, 1e-3);
     EXPECT_NEAR(spot->seen[0].y, 10, 1e-3);
+}
+
+// A landscape window with an upright frame asked for: the design area is a 2:3 view centred
+// in the window, with black bars beside it that show nothing and take no touch. A scroll view
+// in the frame clips to its own box there, not to a box shifted by the bar.
+TEST_F(SceneStackAndViewTest, ALandscapeWindowShowsAnUprightFrameBetweenBarsThatTakeNoTouch) {
+    harness.reset();
+    Harness::Options wide;
+    wide.width = 1280;
+    wide.height = 800;
+    harness = std::make_unique<Harness>(wide);
+    ASSERT_TRUE(harness->ok());
+    Director& d = Director::instance();
+    d.setDesignResolutionSize(320, 0, 2.0f / 3);
+    // 800 * 2/3 rounds to a 533-pixel view; the design area keeps its shape.
+    EXPECT_EQ(d.getViewport(), Rect(373, 0, 533, 800));
+    EXPECT_NEAR(d.winSize().height, 320 * 800 / 533.0f, 1e-3);
+    Vec2 centre = d.convertToGL({373 + 266.5f, 400});
+    EXPECT_NEAR(centre.x, 160, 1e-3);
+    EXPECT_NEAR(d.convertToUI(centre).x, 639.5f, 1e-3);
+
+    solidTexture("red.png", 320, 490, 255, 0, 0);
+    solidTexture("blue.png", 300, 300, 0, 0, 255);
+    Scene* scene = Scene::create();
+    Sprite* fill = Sprite::create("red.png");
+    fill->setAnchorPoint({0, 0});
+    fill->setPosition(-200, 0);  // reaches far past the frame's left edge
+    fill->setScaleX(3);
+    scene->addChild(fill);
+    ScrollView* view = ScrollView::create({100, 100});
+    view->setPosition(10, 10);
+    Sprite* panel = Sprite::create("blue.png");
+    panel->setAnchorPoint({0, 0});
+    view->getContainer()->addChild(panel);
+    scene->addChild(view);
+    Spot* spot = Spot::create();
+    scene->addChild(spot);
+    harness->runScene(scene);
+
+    Image* frame = harness->capture();
+    ASSERT_NE(frame, nullptr);
+    auto at = [&](int x, int y) {  // window pixels, origin top-left
+        const uint8_t* p = frame->data() + (static_cast<size_t>(y) * frame->width() + x) * 4;
+        return Rgba(p[0], p[1], p[2], p[3]);
+    };
+    EXPECT_EQ(at(100, 400).r, 0) << "the left bar";
+    EXPECT_EQ(at(1200, 400).r, 0) << "the right bar";
+    EXPECT_EQ(at(640, 400).r, 255) << "the frame";
+    EXPECT_EQ(Rgba(harness->pixelAt({50, 50})).b, 255) << "inside the scroll view";
+    EXPECT_EQ(Rgba(harness->pixelAt({150, 50})).b, 0) << "right of the scroll view";
+
+    d.queueTouches(TouchPhase::Began, {{0, {100, 400}}, {1, {640, 400}}});
+    d.queueTouches(TouchPhase::Ended, {{0, {100, 400}}, {1, {640, 400}}});
+    d.queueTouches(TouchPhase::Began, {{2, {1279, 10}}});
+    harness->advanceFrames(1);
+    ASSERT_EQ(spot->seen.size(), 1u) << "only the finger in the frame lands";
+    EXPECT_NEAR(spot->seen[0].x, 267 / (533 / 320.0f), 1e-3);
+
+    // A square window keeps the whole window as its view.
+    d.setFrameSize(800, 800);
+    EXPECT_EQ(d.getViewport(), Rect(0, 0, 800, 800));
+    EXPECT_NEAR(d.winSize().height, 320, 1e-3);
+    d.setDesignResolutionSize(320, 0);
 }
 
 // Quitting a game and opening another in one frame: pop the pause screen, pop the game, push

@@ -211,11 +211,13 @@ TEST_F(DrawSceneTest, FirstVisitStartsTransparentAndLogsItsTimedEvent) {
     EXPECT_EQ(hostCalls("hideLoadingIndicator"), 1u);
 }
 
-// A window too low for the canvas under the bar: no studio, the busy indicator goes away and
-// the display scene keeps its picture.
+// A design area too low for the canvas under the bar: no studio, the busy indicator goes away
+// and the display scene keeps its picture. The game shows a wide window upright between bars,
+// so the low area is made by laying the design over the whole 480 x 60 window.
 TEST_F(DrawSceneTest, StudioThatCannotBeBuiltHidesTheIndicatorAndLendsNothing) {
     stop();
     start(480, 60);
+    engine::Director::instance().setDesignResolutionSize(320, 0);
     GameSharedService::getGameInstance()->finishedScene = 1;
     engine::Director::instance().replaceScene(MLV_DisplayScene::scene(nullptr, nullptr, nullptr));
     harness->advanceFrames(1);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/harness/LayoutAllowList.h"
+#include "engine/harness/LayoutCheck.h"
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
 #include "game/app/GameConstants.h"
@@ -112,6 +113,10 @@ TEST_P(LayoutScreensTest, MiniGameStop) {
     show(MiniGameMainPage::scene(0, true));
     wait(0.5);
     screen("hub");
+    // Scrolled part way, cells pass under the top bar and its title.
+    harness->drag({{160, 150}, {160, 200}, {160, 250}}, 2);
+    wait(1);
+    screen("hub-scrolled");
     show(MiniGameReminder::scene(kMiniGameWhackBoo));
     screen("instructions");
 
@@ -164,6 +169,51 @@ TEST_F(GameTest, LandscapeCentresTheFrameAndKeepsCornerLayersInTheirCorners) {
         EXPECT_NEAR(layer->getScale(), s, 1e-4) << c.width << "x" << c.height;
         EXPECT_NEAR(layer->getPositionX(), c.position.x, 0.01f) << c.width << "x" << c.height;
         EXPECT_NEAR(layer->getPositionY(), c.position.y, 0.01f) << c.width << "x" << c.height;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class LandscapeTest : public GameTest {
+protected:
+    void SetUp() override { start(1280, 800); }
+};
+
+// A landscape window shows the upright frame between bars: a tool parked beside its page (at
+// x = 480 of its layer) lies wholly outside the design area, under a bar, and a finger put down
+// where it lies there does not pick it up.
+TEST_F(LandscapeTest, ParkedToolsStayOutOfSightAndReach) {
+    engine::Director& d = engine::Director::instance();
+    engine::Size win = d.winSize();
+    engine::Rect area(0, 0, win.width, win.height);
+    EXPECT_NEAR(win.height, 480, 0.5f);
+
+    struct Screen {
+        const char* name;
+        engine::Scene* (*make)();
+        int parkedAtLeast;
+    };
+    const Screen screens[] = {{"toilet", MLV_StoolCleanScene::scene, 2},
+                              {"spa", TPX_SpaScene::scene, 3}};
+    for (const Screen& s : screens) {
+        d.replaceScene(s.make());
+        harness->advanceSeconds(1);
+        int parked = 0;
+        for (engine::Node* tool : harness->findAllByClass("KVTouchableSprite")) {
+            if (tool->getPosition().x < 480) continue;  // on its page
+            engine::Rect box = engine::LayoutCheck::worldBox(tool);
+            ++parked;
+            EXPECT_FALSE(box.intersectsRect(area))
+                << s.name << ": " << engine::LayoutCheck::pathOf(tool);
+            engine::Vec2 before = tool->getPosition();
+            harness->dragNodeTo(tool, {160, 240});
+            harness->advanceFrames(2);
+            EXPECT_EQ(tool->getPosition(), before)
+                << s.name << ": " << engine::LayoutCheck::pathOf(tool);
+        }
+        EXPECT_GE(parked, s.parkedAtLeast) << s.name;
     }
 }
 

@@ -146,21 +146,18 @@ public final class LifecycleTest {
 
     /**
      * Background, then foreground with a new GL context: no frame and no music in between, and
-     * afterwards every texture and render texture is back, so the frame matches the one before.
+     * afterwards every texture and render texture is back, so the frame matches the one before
+     * and every probe (design points as x,y pairs) shows the same colour. Returns the frames
+     * just before and just after the loss.
      */
-    private static void loseTheContextInTheBackground() throws Exception {
+    private static int[][] loseTheContext(String name, float[] probes) throws Exception {
         // Two frames in a row tell which pixels stand still; those must come back after the loss.
         view.renderFrames(1);
         int[] before = view.snapshot();
         view.renderFrames(1);
         int[] last = view.snapshot();
-        save(last, "05-level1-before-loss");
+        save(last, name + "-before-loss");
         String scene = layers();
-        // Probes on the sprites the level is made of: the tools still in their tray.
-        float[] probes = new float[0];
-        for (int tool = SCRUB_BRUSH; tool <= PAPER_ROLL; tool++)
-            probes = concat(probes, toilet("toolCentre", tool));
-        check(probes.length == 6, "three tools to probe: " + probes.length / 2);
         check(view.onRenderThread(BridgeProbe::musicPlaying), "music plays before the background");
 
         long frames = view.onRenderThread(BridgeProbe::frameCount);
@@ -172,7 +169,7 @@ public final class LifecycleTest {
         ui.submit(() -> activity.onResume(true)).get();
         view.renderFrames(1);
         int[] after = view.snapshot();
-        save(after, "05-level1-after-loss");
+        save(after, name + "-after-loss");
         long still = 0, same = 0;
         for (int i = 0; i < after.length; i++) {
             if (before[i] != last[i]) continue;
@@ -186,7 +183,7 @@ public final class LifecycleTest {
             int was = pixelAt(last, probes[i], probes[i + 1]);
             int now = pixelAt(after, probes[i], probes[i + 1]);
             check(was == now && (was & 0xffffff) != 0,
-                  String.format("tool pixel at (%.0f,%.0f) %08x, after the loss %08x", probes[i],
+                  String.format("pixel at (%.0f,%.0f) %08x, after the loss %08x", probes[i],
                                 probes[i + 1], was, now));
         }
         check(view.onRenderThread(BridgeProbe::musicPlaying),
@@ -194,6 +191,173 @@ public final class LifecycleTest {
         check(layers().equals(scene), "the same scene after the loss: " + layers());
         checkpoint("foreground after a lost context, " + same + "/" + still
                    + " still pixels equal");
+        return new int[][] {last, after};
+    }
+
+    // Probes on the sprites the toilet level is made of: the tools still in their tray.
+    private static void loseTheContextInTheLevel() throws Exception {
+        float[] probes = new float[0];
+        for (int tool = SCRUB_BRUSH; tool <= PAPER_ROLL; tool++)
+            probes = concat(probes, toilet("toolCentre", tool));
+        check(probes.length == 6, "three tools to probe: " + probes.length / 2);
+        loseTheContext("05-level1", probes);
+    }
+
+    private static float[] scene(String what, int index) throws Exception {
+        return view.onRenderThread(() -> BridgeProbe.scenePoints(what, index));
+    }
+
+    private static boolean near(int a, int b, int tolerance) {
+        for (int shift = 0; shift <= 16; shift += 8)
+            if (Math.abs(((a >> shift) & 0xff) - ((b >> shift) & 0xff)) > tolerance) return false;
+        return true;
+    }
+
+    /**
+     * The drawing studio over the display scene: a stroke drawn by a finger lives in the
+     * canvas's render texture, which comes back after a lost context; the menu key does
+     * nothing there, the back key leaves, and the doodle lies on the display scene's picture.
+     */
+    private static void drawInTheStudio(int[] display) throws Exception {
+        float[] displayPicture = scene("displayPicture", 0);
+        check(displayPicture.length == 3, "the display scene's picture");
+        tap(button("ui_draw_button1.png"));
+        waitSeconds(0.5);
+        check(layers().contains("DrawScene"), "the studio after the draw button: " + layers());
+        float[] studioPicture = scene("studioPicture", 0);
+        check(studioPicture.length == 3, "the studio's picture");
+        int[] blank = view.snapshot();
+        save(blank, "09-studio");
+
+        // A stroke across the picture with the pen the studio starts with.
+        final float y = 300;
+        float[] stroke = new float[2 * 26];
+        for (int i = 0; i < 26; i++) {
+            stroke[2 * i] = 60 + 8 * i;
+            stroke[2 * i + 1] = y;
+        }
+        drag(stroke, 0);
+        view.renderFrames(1);
+        int[] drawn = view.snapshot();
+        save(drawn, "10-studio-stroke");
+        float[] probes = new float[10];
+        for (int i = 0; i < 5; i++) {
+            probes[2 * i] = 80 + 40 * i;
+            probes[2 * i + 1] = y;
+        }
+        for (int i = 0; i < probes.length; i += 2) {
+            int was = pixelAt(blank, probes[i], probes[i + 1]);
+            int now = pixelAt(drawn, probes[i], probes[i + 1]);
+            check(!near(was, now, 24), String.format("the stroke at (%.0f,%.0f): %08x, before %08x",
+                                                      probes[i], probes[i + 1], now, was));
+        }
+        checkpoint("studio, a stroke drawn");
+
+        // The menu key does nothing: the studio stays, and the stroke with it.
+        PNJni.calls.clear();
+        ui.submit(() -> activity.onKeyDown(GameActivity.KEY_MENU)).get();
+        view.renderFrames(2);
+        check(layers().contains("DrawScene"), "the studio after the menu key: " + layers());
+        check(PNJni.calls.isEmpty(), "the menu key calls no host service: " + PNJni.calls);
+        int[] afterMenu = view.snapshot();
+        for (int i = 0; i < probes.length; i += 2)
+            check(pixelAt(afterMenu, probes[i], probes[i + 1])
+                      == pixelAt(drawn, probes[i], probes[i + 1]),
+                  "the stroke after the menu key");
+        checkpoint("studio, menu key: nothing happens");
+
+        int[][] loss = loseTheContext("11-studio", probes);
+        for (int i = 0; i < probes.length; i += 2)
+            check(pixelAt(loss[1], probes[i], probes[i + 1])
+                      == pixelAt(drawn, probes[i], probes[i + 1]),
+                  String.format("the stroke at (%.0f,%.0f) after the loss", probes[i],
+                                probes[i + 1]));
+
+        // The back key leaves the studio with the doodle.
+        ui.submit(() -> activity.onKeyDown(GameActivity.KEY_BACK)).get();
+        waitSeconds(0.5);
+        check(layers().contains("MLV_DisplayScene") && !layers().contains("DrawScene"),
+              "the display scene after the studio's back key: " + layers());
+        check(scene("doodle", 0).length > 0, "the display scene holds the doodle");
+        int[] withDoodle = view.snapshot();
+        save(withDoodle, "12-display-doodle");
+        if (displayPicture.length < 3 || studioPicture.length < 3) return;
+        // The studio shows the picture at its own place and size; the display scene smaller.
+        int shown = 0;
+        for (int i = 0; i < probes.length; i += 2) {
+            float dx = displayPicture[0] + (probes[i] - studioPicture[0]) * displayPicture[2];
+            float dy = displayPicture[1] + (probes[i + 1] - studioPicture[1]) * displayPicture[2];
+            int ink = pixelAt(drawn, probes[i], probes[i + 1]);
+            int now = pixelAt(withDoodle, dx, dy);
+            int was = pixelAt(display, dx, dy);
+            if (near(now, ink, 40) && !near(now, was, 24)) shown++;
+            else
+                System.out.println(String.format(
+                    "doodle probe (%.0f,%.0f): %08x, ink %08x, picture before %08x", dx, dy, now,
+                    ink, was));
+        }
+        check(shown >= 4, "the stroke on the display picture at " + shown + " of 5 probes");
+        checkpoint("display scene with the doodle");
+    }
+
+    /**
+     * The hub's catch game: the device's tilt, sent from the UI thread as the sensor reports
+     * it (m/s^2, the reaction to gravity), moves the box on the render thread. Then out
+     * through the pause menu and the hub's close button, back to the start scene.
+     */
+    private static void tiltInTheCatchGame() throws Exception {
+        tap(button("ui_gift.png"));
+        waitSeconds(0.6);
+        check(layers().contains("MiniGameMainPage"), "the hub after the gift: " + layers());
+        tap(scene("hubCell", 7));
+        waitSeconds(0.3);
+        tap(button("start.png"));
+        waitSeconds(0.6);
+        check(layers().contains("MiniGameGetThingScene"), "the catch game: " + layers());
+        tap(new float[] {20, 20});  // the tap screen
+        view.onRenderThread(() -> {
+            BridgeProbe.installAccelerationCounter();
+            return null;
+        });
+        float[] start = scene("catchBox", 0);
+        check(start.length == 2, "the catch game's box");
+        if (start.length < 2) return;
+        // Tilted right by 0.4 g, about 24 degrees: the sensor reads -0.4 g on x.
+        final float g = 9.80665f;
+        final int frames = 16;
+        for (int i = 0; i < frames; i++) {
+            long t = 1_000_000_000L + i * 16_666_667L;
+            ui.submit(() -> activity.onSensorChanged(-0.4f * g, 0, 0.92f * g, t)).get();
+            view.renderFrames(1);
+        }
+        float[] right = scene("catchBox", 0);
+        float[] reading = scene("lastReading", 0);
+        save(view.snapshot(), "13-catch-tilted");
+        // 0.4 g is 5 points a frame; the first reading moves the box from the frame after it.
+        float moved = right[0] - start[0];
+        check(moved >= 5 * (frames - 2) && moved <= 5 * frames + 0.01f,
+              "tilted right, the box moves right by " + moved);
+        check(Math.abs(reading[0] - 0.4f) < 1e-4 && Math.abs(reading[2] + 0.92f) < 1e-4,
+              String.format("the reading in g: %.3f %.3f %.3f", reading[0], reading[1],
+                            reading[2]));
+        for (int i = 0; i < frames; i++) {
+            ui.submit(() -> activity.onSensorChanged(0.4f * g, 0, 0.92f * g, 0)).get();
+            view.renderFrames(1);
+        }
+        float[] back = scene("catchBox", 0);
+        check(Math.abs(back[0] - start[0]) <= 5.01f, "tilted left, the box comes back: " + back[0]
+                                                         + " from " + start[0]);
+        check(scene("lastReading", 0)[3] == 2 * frames, "every reading arrives once");
+        check(scene("readingsOffThread", 0).length == 0, "readings handled off the render thread");
+        checkpoint("catch game, the box follows the tilt: " + start[0] + " -> " + right[0] + " -> "
+                   + back[0]);
+
+        tap(button("pause1.png"));
+        tap(button("quit1.png"));
+        waitSeconds(0.3);
+        check(layers().contains("MiniGameMainPage"), "the hub after quitting: " + layers());
+        tap(button("x1.png"));
+        waitSeconds(1.0);  // the hub closes after 0.6 s
     }
 
     private static void save(int[] argb, String name) throws Exception {
@@ -243,6 +407,9 @@ public final class LifecycleTest {
         check(litPixels(start) > W * H / 2, "the start scene is drawn");
         checkpoint("start scene");
 
+        tiltInTheCatchGame();
+        check(layers().contains("MLV_StartScene"), "the start scene after the hub: " + layers());
+
         // The start button, tapped on the UI thread at its window pixel.
         float sx = px(160), sy = py(201.6f);
         ui.submit(() -> activity.onTouch(GameActivity.ACTION_DOWN, 0, sx, sy)).get();
@@ -272,7 +439,7 @@ public final class LifecycleTest {
         save(view.snapshot(), "04-level1-sprayed");
         checkpoint("level 1, stains sprayed");
 
-        loseTheContextInTheBackground();
+        loseTheContextInTheLevel();
 
         // The rest of the level as a child plays it, every point read from the scene anew.
         // The brush scrubs one stain per drag, the lowest still dirty first, so it reaches it
@@ -369,12 +536,21 @@ public final class LifecycleTest {
         check(view.onRenderThread(BridgeProbe::cakePicture) == 1, "a saved picture counts once");
         checkpoint("picture saved, CAKE_PICTURE " + view.onRenderThread(BridgeProbe::cakePicture));
 
+        drawInTheStudio(display);
+
         // The back key asks the host for its exit question through the bridge.
         PNJni.calls.clear();
         ui.submit(() -> activity.onKeyDown(GameActivity.KEY_BACK)).get();
         view.renderFrames(2);
         check(PNJni.calls.contains("showExitConfirmDlg"), "back key asks to exit: " + PNJni.calls);
         checkpoint("back key, exit question asked");
+
+        PNJni.calls.clear();
+        String before = layers();
+        ui.submit(() -> activity.onKeyDown(GameActivity.KEY_MENU)).get();
+        view.renderFrames(2);
+        check(PNJni.calls.isEmpty() && layers().equals(before),
+              "the menu key does nothing: " + PNJni.calls + " " + layers());
 
         // Many threads at once: touches queued by the UI thread and touches and album answers
         // called straight from another thread, all while frames run. Each touch begins and is

@@ -22,4 +22,13 @@ public final class BridgeProbe {
      * "limescale", "handle"; "used" (index: the tool) and "passed" give one point when true.
      */
     public static native float[] toiletPoints(String what, int index);
+    /**
+     * The other screens' targets: "studioPicture" and "displayPicture" (centre x, y and the
+     * scale on screen), "doodle" (one point when the display scene holds one), "hubCell"
+     * (index: the game), "catchBox"; "lastReading" (x, y, z and the count of readings since
+     * installAccelerationCounter), "readingsOffThread" (a point per reading off the render
+     * thread).
+     */
+    public static native float[] scenePoints(String what, int index);
+    public static native void installAccelerationCounter();
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/assets/FileSource.h"
+
+namespace engine {
+
+// Files in folders on disk: the desktop's resource folders and every writable directory.
+class DiskFileSource : public FileSource {
+public:
+    bool isFile(const std::string& path) const override;
+    bool read(const std::string& path, std::vector<uint8_t>& out,
+              std::string& error) const override;
+};
+
+}  // namespace engine
