@@ -58,6 +58,7 @@ protected:
 
 private:
     friend class ActionManager;
+    friend class ActionRecord;
     static constexpr uint32_t kNoSlot = UINT32_MAX;
     // Where the action manager keeps this action while it runs, so finding it costs no lookup.
     uint32_t managerSlot_ = kNoSlot;
@@ -74,6 +75,7 @@ public:
     virtual double overshoot() const { return 0; }
 
 protected:
+    friend class ActionRecord;
     float duration_ = 0;
 };
 
@@ -91,6 +93,7 @@ public:
     ActionInterval* clone() const override = 0;
 
 protected:
+    friend class ActionRecord;
     double elapsed_ = 0;
     bool firstStep_ = true;
 

@@ -38,7 +38,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     action->retain();
     action->managerSlot_ = static_cast<uint32_t>(entries_.size());
-    entries_.push_back({action, target, firstStepped(action), action->kind(), false});
+    entries_.push_back(
+        {action, target, firstStepped(action), kNoRecord, action->kind(), false, true});
     byTarget_[target].push_back(action);
     if (paused) {
         paused_.insert(target);
@@ -49,6 +50,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::markRemoved(uint32_t slot) {
     Entry& e = entries_[slot];
+    if (e.record != kNoRecord) {
+        // Its objects stop next, from the state the record reached.
+        records_[e.record].store(e.action);
+        records_[e.record].live = false;
+        e.record = kNoRecord;
+    }
     e.removed = true;
     ++removedCount_;
     unreleased_.push_back(slot);
@@ -137,14 +144,49 @@ void ActionManager::removeAll() {
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return nullptr;
-    for (Action* a : it->second)
-        if (a->getTag() == tag) return a;
+    for (Action* a : it->second) {
+        if (a->getTag() != tag) continue;
+        // The caller may read the action's state from now on: its objects keep it again.
+        const_cast<ActionManager*>(this)->dropRecord(a->managerSlot_);
+        return a;
+    }
     return nullptr;
+}
+
+void ActionManager::tryRecord(uint32_t slot) {
+    Entry& e = entries_[slot];
+    ActionRecord::Fit fit = ActionRecord::fits(e.action);
+    if (fit == ActionRecord::Fit::Never) e.mayRecord = false;
+    if (fit != ActionRecord::Fit::Yes) return;
+    e.record = static_cast<uint32_t>(records_.size());
+    records_.emplace_back();
+    records_.back().load(e.action, e.target);
+}
+
+void ActionManager::dropRecord(uint32_t slot) {
+    if (slot >= entries_.size()) return;
+    Entry& e = entries_[slot];
+    e.mayRecord = false;
+    if (e.record == kNoRecord) return;
+    ActionRecord& record = records_[e.record];
+    record.store(e.action);
+    if (stepping_ == slot) {
+        // Mid-step (a setter's call-back): the record finishes this step, then lets go.
+        record.detach = true;
+        return;
+    }
+    record.live = false;
+    e.record = kNoRecord;
 }
 
 size_t ActionManager::numberOfRunningActionsInTarget(Node* target) const {
     auto it = byTarget_.find(target);
     return it == byTarget_.end() ? 0 : it->second.size();
+}
+
+size_t ActionManager::numberOfRecordedActions() const {
+    return std::count_if(entries_.begin(), entries_.end(),
+                         [](const Entry& e) { return !e.removed && e.record != kNoRecord; });
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -171,17 +213,30 @@ void ActionManager::update(double dt) {
     unsigned lastEpoch = pauseEpoch_ - 1;
     bool lastPaused = false;
     for (size_t i = 0; i < n; ++i) {
-        // Two stages: the entry's own objects far ahead, then, once those have arrived, what
-        // they point at (a sequence's running member, the target).
+        // Two stages: the entry's own objects (or its record) and its target far ahead, then,
+        // once those have arrived, what they point at (a sequence's running member).
         if (i + kPrefetchAhead < n) {
             const Entry& ahead = entries_[i + kPrefetchAhead];
-            __builtin_prefetch(ahead.action);
-            __builtin_prefetch(ahead.first);
-            __builtin_prefetch(ahead.target);
+            if (ahead.record == kNoRecord) {
+                __builtin_prefetch(ahead.action);
+                __builtin_prefetch(ahead.first);
+            } else {
+                const char* record = reinterpret_cast<const char*>(&records_[ahead.record]);
+                __builtin_prefetch(record);
+                __builtin_prefetch(record + 64);
+            }
+            // What the setters write spans the node's first three cache lines; once per run
+            // of a target's actions.
+            if (ahead.target != entries_[i + kPrefetchAhead - 1].target) {
+                const char* node = reinterpret_cast<const char*>(ahead.target);
+                __builtin_prefetch(node);
+                __builtin_prefetch(node + 64);
+                __builtin_prefetch(node + 128);
+            }
         }
         if (i + kPrefetchAhead / 2 < n) {
             const Entry& ahead = entries_[i + kPrefetchAhead / 2];
-            if (!ahead.removed) {
+            if (!ahead.removed && ahead.record == kNoRecord) {
                 if (ahead.first->kind() == Action::Kind::Sequence)
                     __builtin_prefetch(static_cast<Sequence*>(ahead.first)->currentMember());
             }
@@ -197,6 +252,27 @@ void ActionManager::update(double dt) {
         // The entry keeps the action alive through its own step: a removal meanwhile only
         // marks it, and the release waits for the end of the tick.
         Action* action = e.action;
+        // A nested tick (a call-back running one) adds no records: the outer one may be
+        // stepping one of them.
+        if (e.record == kNoRecord && e.mayRecord && updating_ == 1)
+            tryRecord(static_cast<uint32_t>(i));
+        if (entries_[i].record != kNoRecord) {
+            ActionRecord& record = records_[entries_[i].record];
+            const uint32_t outer = stepping_;
+            stepping_ = static_cast<uint32_t>(i);
+            const bool done = record.step(dt);
+            stepping_ = outer;
+            if (!record.live) continue;  // removed meanwhile: its objects took over and stopped
+            if (record.detach) {
+                record.detach = false;
+                dropRecord(static_cast<uint32_t>(i));
+            }
+            if (done) {
+                markRemoved(static_cast<uint32_t>(i));
+                action->stop();
+            }
+            continue;
+        }
         if (e.kind == Action::Kind::RepeatForever) {
             // Final and never done: a direct call, and nothing to ask afterwards.
             static_cast<RepeatForever*>(action)->stepExact(dt);
@@ -230,6 +306,15 @@ void ActionManager::compact() {
     }
     entries_.resize(live);
     removedCount_ = 0;
+    // The live records follow, in the entries' order.
+    std::vector<ActionRecord> records;
+    records.reserve(records_.size());
+    for (Entry& e : entries_) {
+        if (e.record == kNoRecord) continue;
+        records.push_back(records_[e.record]);
+        e.record = static_cast<uint32_t>(records.size() - 1);
+    }
+    records_.swap(records);
 }
 
 }  // namespace engine

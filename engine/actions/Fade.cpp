@@ -27,12 +27,7 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     if (!target_) return;
-    if (t >= 1) {
-        target_->setOpacity(end_);
-        return;
-    }
-    float value = start_ + (static_cast<float>(end_) - start_) * t;
-    target_->setOpacity(static_cast<uint8_t>(roundHalfAway(value)));
+    applyTo(target_, start_, end_, t);
 }
 
 FadeIn* FadeIn::create(float duration) {

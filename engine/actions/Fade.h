@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "engine/actions/Action.h"
+#include "engine/actions/Rounding.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -15,8 +17,10 @@ public:
     FadeTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    static void applyTo(Node* target, uint8_t start, uint8_t end, float t);
 
 protected:
+    friend class ActionRecord;
     uint8_t start_ = 255;
     uint8_t end_ = 255;
 };
@@ -36,5 +40,14 @@ public:
     bool init(float duration) { return FadeTo::init(duration, 0); }
     FadeOut* clone() const override;
 };
+
+inline void FadeTo::applyTo(Node* target, uint8_t start, uint8_t end, float t) {
+    if (t >= 1) {
+        target->setOpacity(end);
+        return;
+    }
+    float value = start + (static_cast<float>(end) - start) * t;
+    target->setOpacity(static_cast<uint8_t>(roundHalfAway(value)));
+}
 
 }  // namespace engine

@@ -24,7 +24,7 @@ void MoveBy::startWithTarget(Node* target) {
 
 void MoveBy::update(float t) {
     if (!target_) return;
-    target_->setPosition(t >= 1 ? start_ + delta_ : start_ + delta_ * t);
+    applyTo(target_, start_, delta_, t);
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
@@ -47,8 +47,7 @@ void MoveTo::startWithTarget(Node* target) {
 
 void MoveTo::update(float t) {
     if (!target_) return;
-    // The last step sets the end point itself: start + (end - start) may miss it by a bit.
-    target_->setPosition(t >= 1 ? end_ : start_ + (end_ - start_) * t);
+    applyTo(target_, start_, end_, t);
 }
 
 }  // namespace engine

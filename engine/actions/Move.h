@@ -2,6 +2,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/core/Geometry.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -13,8 +14,11 @@ public:
     MoveBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    // The position at progress t; the action manager applies it to moves it steps itself.
+    static void applyTo(Node* target, const Vec2& start, const Vec2& delta, float t);
 
 protected:
+    friend class ActionRecord;
     Vec2 delta_;
     Vec2 start_;
 };
@@ -27,10 +31,21 @@ public:
     MoveTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    static void applyTo(Node* target, const Vec2& start, const Vec2& end, float t);
 
 protected:
+    friend class ActionRecord;
     Vec2 end_;
     Vec2 start_;
 };
+
+inline void MoveBy::applyTo(Node* target, const Vec2& start, const Vec2& delta, float t) {
+    target->setPosition(t >= 1 ? start + delta : start + delta * t);
+}
+
+inline void MoveTo::applyTo(Node* target, const Vec2& start, const Vec2& end, float t) {
+    // The last step sets the end point itself: start + (end - start) may miss it by a bit.
+    target->setPosition(t >= 1 ? end : start + (end - start) * t);
+}
 
 }  // namespace engine

@@ -57,6 +57,7 @@ public:
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
 private:
+    friend class ActionRecord;
     RefPtr<FiniteTimeAction> inner_;
     bool innerRunning_ = false;
 };

@@ -34,8 +34,7 @@ void RotateTo::startWithTarget(Node* target) {
 
 void RotateTo::update(float t) {
     if (!target_) return;
-    // start + turn equals the end modulo 360, so setting the end itself at t = 1 is seamless.
-    target_->setRotation(t >= 1 ? end_ : start_ + turn_ * t);
+    applyTo(target_, start_, turn_, end_, t);
 }
 
 RotateBy* RotateBy::create(float duration, float angle) {
@@ -58,7 +57,7 @@ void RotateBy::startWithTarget(Node* target) {
 
 void RotateBy::update(float t) {
     if (!target_) return;
-    target_->setRotation(start_ + angle_ * (t >= 1 ? 1.0f : t));
+    applyTo(target_, start_, angle_, t);
 }
 
 }  // namespace engine

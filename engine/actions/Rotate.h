@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -15,8 +16,10 @@ public:
     void update(float t) override;
     // The signed turn in (-360, 360) folded into [-180, 180] that takes `from` to `to`.
     static float shortestTurn(float from, float to);
+    static void applyTo(Node* target, float start, float turn, float end, float t);
 
 protected:
+    friend class ActionRecord;
     float end_ = 0;
     float start_ = 0;
     float turn_ = 0;
@@ -30,10 +33,21 @@ public:
     RotateBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    static void applyTo(Node* target, float start, float angle, float t);
 
 protected:
+    friend class ActionRecord;
     float angle_ = 0;
     float start_ = 0;
 };
+
+inline void RotateTo::applyTo(Node* target, float start, float turn, float end, float t) {
+    // start + turn equals the end modulo 360, so setting the end itself at t = 1 is seamless.
+    target->setRotation(t >= 1 ? end : start + turn * t);
+}
+
+inline void RotateBy::applyTo(Node* target, float start, float angle, float t) {
+    target->setRotation(start + angle * (t >= 1 ? 1.0f : t));
+}
 
 }  // namespace engine

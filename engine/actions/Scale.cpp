@@ -30,20 +30,7 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!target_) return;
-    if (t >= 1)
-        apply(endX_, endY_);
-    else
-        apply(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
-}
-
-void ScaleTo::apply(float sx, float sy) {
-    // Through the virtual setters, so nodes that react to a new scale see it.
-    if (sx == sy) {
-        target_->setScale(sx);
-    } else {
-        target_->setScaleX(sx);
-        target_->setScaleY(sy);
-    }
+    applyTo(target_, startX_, startY_, endX_, endY_, t);
 }
 
 ScaleBy* ScaleBy::create(float duration, float factor) {

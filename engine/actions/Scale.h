@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -13,11 +14,13 @@ public:
     ScaleTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    static void applyTo(Node* target, float startX, float startY, float endX, float endY, float t);
 
 protected:
+    friend class ActionRecord;
     float startX_ = 1, startY_ = 1;
     float endX_ = 1, endY_ = 1;
-    void apply(float sx, float sy);
+    static void apply(Node* target, float sx, float sy);
 };
 
 // Multiplies the target's scale at the start by the given factors.
@@ -30,7 +33,26 @@ public:
     void startWithTarget(Node* target) override;
 
 protected:
+    friend class ActionRecord;
     float factorX_ = 1, factorY_ = 1;
 };
+
+inline void ScaleTo::applyTo(Node* target, float startX, float startY, float endX, float endY,
+                             float t) {
+    if (t >= 1)
+        apply(target, endX, endY);
+    else
+        apply(target, startX + (endX - startX) * t, startY + (endY - startY) * t);
+}
+
+inline void ScaleTo::apply(Node* target, float sx, float sy) {
+    // Through the virtual setters, so nodes that react to a new scale see it.
+    if (sx == sy) {
+        target->setScale(sx);
+    } else {
+        target->setScaleX(sx);
+        target->setScaleY(sy);
+    }
+}
 
 }  // namespace engine

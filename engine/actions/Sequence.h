@@ -45,6 +45,7 @@ public:
     }
 
 private:
+    friend class ActionRecord;
     // Most sequences have two members: those sit in the sequence itself, so stepping one
     // reads no separate array; longer sequences keep the rest beside it.
     static constexpr size_t kInline = 2;

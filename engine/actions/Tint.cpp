@@ -6,14 +6,6 @@
 #include "engine/scene/Node.h"
 
 namespace engine {
-namespace {
-uint8_t mix(uint8_t from, uint8_t to, float t) {
-    // A channel the tint keeps needs no arithmetic: from + 0 * t is from for any finite t.
-    if (from == to) return from;
-    return static_cast<uint8_t>(roundHalfAway(from + (static_cast<float>(to) - from) * t));
-}
-}  // namespace
-
 TintTo* TintTo::create(float duration, const Color3B& color) {
     return createAutoreleased<TintTo>(duration, color);
 }
@@ -34,12 +26,7 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (!target_) return;
-    if (t >= 1) {
-        target_->setColor(end_);
-        return;
-    }
-    target_->setColor(
-        {mix(start_.r, end_.r, t), mix(start_.g, end_.g, t), mix(start_.b, end_.b, t)});
+    applyTo(target_, start_, end_, t);
 }
 
 }  // namespace engine
