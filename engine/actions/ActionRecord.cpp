@@ -94,8 +94,10 @@ void ActionRecord::load(const Action* root, Node* target) {
         for (int i = 0; i < count_; ++i) loadRamp(ramps_[i], sequence->member(i));
     } else {
         count_ = 1;
+        current_ = 0;
         loadRamp(ramps_[0], inner);
     }
+    steady_ = false;  // the first step looks at everything
 }
 
 void ActionRecord::loadRamp(Ramp& r, const Action* action) {
@@ -260,36 +262,6 @@ void ActionRecord::startRamp(Ramp& r) {
     }
 }
 
-[[gnu::always_inline]] inline void ActionRecord::apply(const Ramp& r, float t) {
-    switch (r.op) {
-        case Op::Delay:
-            break;
-        case Op::MoveBy:
-            MoveBy::applyTo(target_, Vec2(r.f[2], r.f[3]), Vec2(r.f[0], r.f[1]), t);
-            break;
-        case Op::MoveTo:
-            MoveTo::applyTo(target_, Vec2(r.f[2], r.f[3]), Vec2(r.f[0], r.f[1]), t);
-            break;
-        case Op::RotateBy:
-            RotateBy::applyTo(target_, r.f[1], r.f[0], t);
-            break;
-        case Op::RotateTo:
-            RotateTo::applyTo(target_, r.f[1], r.f[2], r.f[0], t);
-            break;
-        case Op::Tint:
-            TintTo::applyTo(target_, Color3B(r.u8[3], r.u8[4], r.u8[5]),
-                            Color3B(r.u8[0], r.u8[1], r.u8[2]), t);
-            break;
-        case Op::Fade:
-            FadeTo::applyTo(target_, r.u8[1], r.u8[0], t);
-            break;
-        case Op::ScaleTo:
-        case Op::ScaleBy:
-            ScaleTo::applyTo(target_, r.f[2], r.f[3], r.f[0], r.f[1], t);
-            break;
-    }
-}
-
 [[gnu::always_inline]] inline void ActionRecord::stepRamp(Ramp& r, double dt) {
     // As ActionInterval::stepInterval.
     if (r.firstStep) {
@@ -343,9 +315,15 @@ void ActionRecord::startInner() {
     sequenceRemainder_ = dt;
 }
 
-bool ActionRecord::step(double dt) {
+void ActionRecord::updateSteady() {
+    steady_ = live && innerRunning_ && (!sequence_ || (memberRunning_ && current_ < count_)) &&
+              !ramps_[current_].firstStep;
+}
+
+bool ActionRecord::stepSlow(double dt) {
     if (!repeat_) {
         stepInner(dt);
+        updateSteady();
         return live && innerDone();
     }
     // As RepeatForever::stepExact.
@@ -358,12 +336,14 @@ bool ActionRecord::step(double dt) {
             innerRunning_ = true;
         }
         stepInner(dt);
-        if (!live || !innerDone()) return false;
+        if (!live || !innerDone()) break;
         dt = innerOvershoot();
         innerRunning_ = false;
         memberRunning_ = false;  // stopping a sequence stops its member
-        if (oncePerTick_) return false;
+        if (oncePerTick_) break;
     }
+    updateSteady();
+    return false;
 }
 
 }  // namespace engine
