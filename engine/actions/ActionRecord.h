@@ -95,10 +95,7 @@ private:
         };
     };
 
-    Node* target_ = nullptr;
-    double repeatElapsed_ = 0;
-    double sequenceElapsed_ = 0;
-    double sequenceRemainder_ = 0;
+    // The flags first, beside live and detach, so that the record fills two cache lines.
     uint8_t count_ = 0;    // ramps in use
     uint8_t current_ = 0;  // the sequence's running member
     bool repeat_ = false;
@@ -112,6 +109,10 @@ private:
     // Every start and first step is behind, and ramps_[current_] runs: the next tick, unless it
     // ends that interval, only adds to the elapsed times and applies.
     bool steady_ = false;
+    Node* target_ = nullptr;
+    double repeatElapsed_ = 0;
+    double sequenceElapsed_ = 0;
+    double sequenceRemainder_ = 0;
     Ramp ramps_[kMaxRamps];
 
     bool stepSlow(double dt);
@@ -166,5 +167,7 @@ private:
         return sequence_ ? sequenceRemainder_ : rampOvershoot(ramps_[0]);
     }
 };
+
+static_assert(sizeof(ActionRecord) == 128, "an action record spans two cache lines");
 
 }  // namespace engine
