@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/assets/DiskFileSource.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -15,21 +16,16 @@
 
 namespace ZRSupports {
 namespace {
-// Reads the whole file at a path as it is (the cache path may be relative to the working
-// folder, so it is not looked up among the package folders). A missing file is a cache miss.
+// Reads the whole file at a path as it is, from the disk (the cache path may be relative to
+// the working folder, so it is not looked up among the package folders). A missing file is a
+// cache miss.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) {
-        ENGINE_ERROR("cache: reading %s failed", path.c_str());
-        out.clear();
-    }
-    return ok;
+    static const engine::DiskFileSource disk;
+    if (!disk.isFile(path)) return false;
+    std::string error;
+    if (disk.read(path, out, error)) return true;
+    ENGINE_ERROR("cache: reading %s failed: %s", path.c_str(), error.c_str());
+    return false;
 }
 
 constexpr int kMaxImageSide = 4096;
