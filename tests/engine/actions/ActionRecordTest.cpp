@@ -151,6 +151,33 @@ TEST_F(ActionRecordTest, EveryPlainIntervalAndShapeMatchesItsObjectsFrameByFrame
     }
 }
 
+TEST_F(ActionRecordTest, UnevenTicksMatchTheObjectsAcrossEveryEnd) {
+    // Mid-way ticks take a shorter path than those that end an interval: ticks of no time, of
+    // less than the time left, of a whole member at once, negative ones (which count as no
+    // time), and ticks that land on a member's end (0.1 s members, steps of 0.05 s).
+    const double dts[] = {1.0 / 60, 0, 0.004, 0.25, 1e-9, -0.01, 1.0 / 30, 0.05, 0.05, 0.1};
+    const std::vector<std::function<Action*()>> makes = {
+        [] {
+            return RepeatForever::create(
+                Sequence::create({MoveBy::create(0.1f, {10, 0}), MoveBy::create(0.1f, {-10, 0})}));
+        },
+        [] {
+            return RepeatForever::create(
+                Sequence::create({TintTo::create(0.1f, {0, 0, 255}), FadeTo::create(0.1f, 30)}));
+        },
+        [] { return RepeatForever::create(RotateBy::create(0.1f, 45)); },
+        [] { return ScaleTo::create(0.7f, 3, 0.25f); },
+    };
+    Twins t = addTwins();
+    for (const auto& make : makes) run(t, make);
+    for (int frame = 0; frame < 200; ++frame) {
+        ActionManager::instance().update(dts[frame % std::size(dts)]);
+        AutoreleasePool::instance().drain();
+        expectSame(t.recorded, t.objects, frame);
+    }
+    EXPECT_EQ(ActionManager::instance().numberOfRecordedActions(), 3u);
+}
+
 TEST_F(ActionRecordTest, ActionsHandedOutOrStoppedCarryOnFromTheStateTheRecordReached) {
     Twins t = addTwins();
     auto make = [] {
