@@ -84,7 +84,7 @@ int HostOptions::parse(int argc, const char* const* argv) {
     app.footer(player ? kPlayerKeys : kRunnerSteps);
 
     int width = 0, height = 0, quitAfter = 0, shotAfter = 0;
-    bool fullscreen = false, mute = false, touch = false, kiosk = false;
+    bool fullscreen = false, mute = false, touch = false, kiosk = false, drawAll = false;
     std::string lang, art, data, appName, shotFile, script, out;
     std::vector<std::string> sets;
 
@@ -96,6 +96,9 @@ int HostOptions::parse(int argc, const char* const* argv) {
         app.add_option("-o,--out", out, "the folder for screenshots and index.html")
             ->type_name("DIR")
             ->transform(CLI::Validator(homePath, ""));
+        app.add_flag("--draw-every-frame", drawAll,
+                     "draw every frame as a window would (default: only the frames a "
+                     "screenshot reads), to measure the drawing's cost and memory");
     }
     app.add_option("-W,--width", width,
                    player ? "window width in pixels (default: fits the screen, phone-shaped)"
@@ -177,6 +180,7 @@ int HostOptions::parse(int argc, const char* const* argv) {
     if (mute) values_["mute"] = "1";
     if (touch) values_["touch"] = "1";
     if (kiosk) values_["kiosk"] = "1";
+    if (drawAll) values_["draw-every-frame"] = "1";
     if (!lang.empty()) values_["language"] = lang;
     if (!art.empty()) values_["art"] = art;
     if (!data.empty()) values_["data"] = data;

@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
     engine::Harness::Options options;
     options.width = settings.getInt("width", 480);
     options.height = settings.getInt("height", 800);
+    // Nobody watches a headless run: only the frames a screenshot reads are drawn, unless the
+    // drawing itself is being measured.
+    options.drawEveryFrame = settings.getBool("draw-every-frame", false);
     options.resourcePaths = ResourceFolders::searchPaths(settings.getString("art"));
     if (!ResourceFolders::packFound(options.resourcePaths)) {
         std::fprintf(stderr, "%s: error: no resource pack in %s\n", kProgram,

@@ -75,6 +75,12 @@ TEST(HostOptionsTest, TheRunnerNeedsAnExistingScript) {
     HostOptions fine(HostOptions::Program::Runner);
     EXPECT_EQ(parse(fine, {"--script", TOUR_SCRIPT, "--out", "~/shots", "--mute"}), -1);
     EXPECT_EQ(fine.get("out"), std::string(std::getenv("HOME")) + "/shots");
+    EXPECT_EQ(fine.get("draw-every-frame"), "");
+    HostOptions drawing(HostOptions::Program::Runner);
+    EXPECT_EQ(parse(drawing, {"--script", TOUR_SCRIPT, "--draw-every-frame"}), -1);
+    EXPECT_EQ(drawing.get("draw-every-frame"), "1");
+    HostOptions player(HostOptions::Program::Player);
+    EXPECT_EQ(parse(player, {"--draw-every-frame"}), 2);  // a window draws every frame anyway
 }
 
 }  // namespace
