@@ -206,6 +206,18 @@ bool ScriptPlayer::step(const std::string& line, int lineNumber) {
     return true;
 }
 
+namespace {
+// A node's box on screen: its content rectangle taken into world space.
+Rect worldBox(const Node* node) {
+    Size s = node->getContentSize();
+    return node->nodeToWorldTransform().applyRect(Rect(0, 0, s.width, s.height));
+}
+// A point of a node given as fractions of its size (0..1 inside it; a little beyond is allowed).
+bool fractionsAllowed(float x, float y) {
+    return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= 100 && std::fabs(y) <= 100;
+}
+}  // namespace
+
 std::vector<Node*> ScriptPlayer::visible(const std::string& pictures) const {
     std::vector<Node*> shown;
     size_t from = 0;
@@ -216,6 +228,13 @@ std::vector<Node*> ScriptPlayer::visible(const std::string& pictures) const {
         from = bar + 1;
     }
     return shown;
+}
+
+bool ScriptPlayer::framesFor(double seconds, long& frames) const {
+    double wanted = std::floor(seconds / harness_.frameInterval() + 0.5);
+    if (wanted > static_cast<double>(maxFrames_ - framesPlayed_)) return false;
+    frames = static_cast<long>(wanted);
+    return true;
 }
 
 Vec2 ScriptPlayer::carriedPoint() const {
@@ -260,9 +279,8 @@ std::string ScriptPlayer::handStep(const std::string& cmd, std::istream& in) {
             }
         }
         if (pictures.empty()) return "expected SECONDS FILE... [until CLASS]";
-        double wanted = std::floor(seconds / harness_.frameInterval() + 0.5);
-        if (wanted > static_cast<double>(maxFrames_ - framesPlayed_)) return "too many seconds";
-        long frames = static_cast<long>(wanted);
+        long frames = 0;
+        if (!framesFor(seconds, frames)) return "too many seconds";
         // Each shown node in turn, so one that stays on screen (or fades after its tap) cannot
         // take every tap.
         size_t turn = 0;
@@ -290,9 +308,8 @@ std::string ScriptPlayer::handStep(const std::string& cmd, std::istream& in) {
         if (!(in >> seconds) || !std::isfinite(seconds) || seconds < 0)
             return "expected FILE SECONDS";
         if (!held_) return "no finger is held (grab-picture first)";
-        double wanted = std::floor(seconds / harness_.frameInterval() + 0.5);
-        if (wanted > static_cast<double>(maxFrames_ - framesPlayed_)) return "too many seconds";
-        long frames = static_cast<long>(wanted);
+        long frames = 0;
+        if (!framesFor(seconds, frames)) return "too many seconds";
         for (long i = 0; i < frames; ++i) {
             Vec2 at = carriedPoint();
             Node* nearest = nullptr;
@@ -325,14 +342,10 @@ std::string ScriptPlayer::handStep(const std::string& cmd, std::istream& in) {
     Node* node = shown[index];
     if (cmd == "grab-picture") {
         if (held_) return "a finger is held already (release first)";
-        auto fractionPair = [](float x, float y) {
-            return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= 100 &&
-                   std::fabs(y) <= 100;
-        };
         Vec2 fraction = node->getAnchorPoint();
         float fx, fy;
         if (optional(fx)) {
-            if (!(in >> fy) || !fractionPair(fx, fy)) return "expected FX FY within +-100";
+            if (!(in >> fy) || !fractionsAllowed(fx, fy)) return "expected FX FY within +-100";
             fraction = {fx, fy};
         }
         // The finger lands where the line says, or on the middle of the part of the node that
@@ -344,21 +357,15 @@ std::string ScriptPlayer::handStep(const std::string& cmd, std::istream& in) {
         std::string word;
         if (in >> word) {
             float gx, gy;
-            if (word != "at" || !(in >> gx >> gy) || !fractionPair(gx, gy))
+            if (word != "at" || !(in >> gx >> gy) || !fractionsAllowed(gx, gy))
                 return "expected at GX GY after the picture";
             landing = node->convertToWorldSpace({gx * s.width, gy * s.height});
             if (!Rect(0, 0, win.width, win.height).containsPoint(landing))
                 return "that point of " + file + " is off screen";
         } else {
-            Vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
-            for (Vec2 c :
-                 {Vec2(0, 0), Vec2(s.width, 0), Vec2(0, s.height), Vec2(s.width, s.height)}) {
-                Vec2 w = node->convertToWorldSpace(c);
-                lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
-                hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
-            }
-            lo = {std::max(lo.x, 0.0f), std::max(lo.y, 0.0f)};
-            hi = {std::min(hi.x, win.width), std::min(hi.y, win.height)};
+            Rect box = worldBox(node);
+            Vec2 lo(std::max(box.minX(), 0.0f), std::max(box.minY(), 0.0f));
+            Vec2 hi(std::min(box.maxX(), win.width), std::min(box.maxY(), win.height));
             if (!(lo.x < hi.x && lo.y < hi.y)) return "the " + file + " is off screen";
             landing = (lo + hi) * 0.5f;
         }
@@ -376,9 +383,7 @@ std::string ScriptPlayer::handStep(const std::string& cmd, std::istream& in) {
         Vec2 fraction(0.5f, 0.5f);
         float fx, fy;
         if (in >> fx >> fy) {
-            if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 100 ||
-                std::fabs(fy) > 100)
-                return "expected FX FY within +-100";
+            if (!fractionsAllowed(fx, fy)) return "expected FX FY within +-100";
             fraction = {fx, fy};
         }
         if (framesPlayed_ + kCarryFrames > maxFrames_) return "too many frames";
@@ -389,13 +394,8 @@ std::string ScriptPlayer::handStep(const std::string& cmd, std::istream& in) {
         return "";
     }
     // scrub-picture: rows across the node's box on screen, top to bottom, a little inside it.
-    Size s = node->getContentSize();
-    Vec2 lo(1e30f, 1e30f), hi(-1e30f, -1e30f);
-    for (Vec2 corner : {Vec2(0, 0), Vec2(s.width, 0), Vec2(0, s.height), Vec2(s.width, s.height)}) {
-        Vec2 w = node->convertToWorldSpace(corner);
-        lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
-        hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
-    }
+    Rect box = worldBox(node);
+    Vec2 lo(box.minX(), box.minY()), hi(box.maxX(), box.maxY());
     Vec2 inset = (hi - lo) * 0.1f;
     lo = lo + inset;
     hi = hi - inset;

@@ -96,6 +96,8 @@ private:
     std::string handStep(const std::string& cmd, std::istream& in);
     std::vector<Node*> visible(const std::string& pictures) const;
     Vec2 carriedPoint() const;
+    // The frames a span of seconds plays; false when they would pass the script's budget.
+    bool framesFor(double seconds, long& frames) const;
     void carryTo(Vec2 target, int frames);
 };
 
