@@ -123,8 +123,10 @@ Texture* Texture::createEmpty(int w, int h) {
 }
 
 bool Texture::upload(const uint8_t* data, std::string* whyNot) {
-    const std::string size = std::to_string(width_) + " x " + std::to_string(height_);
-    auto fail = [whyNot](const std::string& reason) {
+    // The reason names the size; it is only put together when an upload fails.
+    auto fail = [this, whyNot](const char* before, const std::string& after) {
+        std::string reason =
+            before + std::to_string(width_) + " x " + std::to_string(height_) + after;
         if (whyNot)
             *whyNot = reason;
         else
@@ -133,10 +135,10 @@ bool Texture::upload(const uint8_t* data, std::string* whyNot) {
     };
     Renderer& r = Renderer::instance();
     if (!r.ready()) {
-        return fail("no GL context to upload " + size + " pixels to");
+        return fail("no GL context to upload ", " pixels to");
     }
     if (!sizeAllowed(width_, height_)) {
-        return fail(size + " exceeds the GL's limit of " + std::to_string(r.caps().maxTextureSize));
+        return fail("", " exceeds the GL's limit of " + std::to_string(r.caps().maxTextureSize));
     }
     std::vector<uint8_t> zeros;
     size_t bytesPerPixel = format_ == Format::Alpha8 ? 1 : 4;
@@ -156,7 +158,7 @@ bool Texture::upload(const uint8_t* data, std::string* whyNot) {
     if (glGetError() != GL_NO_ERROR) {
         r.textureDeleted(name);
         glDeleteTextures(1, &name);
-        return fail("cannot upload " + size + " pixels");
+        return fail("cannot upload ", " pixels");
     }
     glName_ = name;
     generation_ = r.contextGeneration();
