@@ -18,36 +18,17 @@
 #include "game/minigames/MiniGameScrollView.h"
 #include "game/minigames/getthing/MiniGameGetThingScene.h"
 #include "game/minigames/getthing/ThingTag.h"
-#include "tests/game/support/GameFixture.h"
+#include "tests/game/support/MiniGamePlayFixture.h"
 
 // The game on the pack, with helpers to open the catch game, get past its tap screen, steer
 // its box by tilting as a child would, and read the screens back.
-class GetThingTest : public GameTest {
+class GetThingTest : public MiniGamePlayTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        MiniGamePlayTest::SetUp();
         prepare();
     }
-    void prepare() {
-        srand48(5);
-        globle_GameId = kMiniGameGetThing;
-        targetScore = target[kMiniGameGetThing - 1];
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-    }
-    void TearDown() override {
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-        GameTest::TearDown();
-    }
-
-    void push(engine::Scene* scene) {
-        engine::Director::instance().pushScene(scene);
-        harness->advanceFrames(1);
-    }
-    void wait(double seconds) { harness->advanceSeconds(seconds); }
-    template <typename T>
-    T* find(const char* className) const {
-        return dynamic_cast<T*>(harness->findByClass(className));
-    }
+    void prepare() { MiniGamePlayTest::prepare(kMiniGameGetThing, 5); }
     MiniGameGetThingScene* game() const {
         return find<MiniGameGetThingScene>("MiniGameGetThingScene");
     }

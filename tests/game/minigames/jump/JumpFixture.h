@@ -21,36 +21,17 @@
 #include "game/minigames/jump/JumpGameLayer.h"
 #include "game/minigames/jump/Jumper.h"
 #include "game/minigames/jump/MiniGameJumpScene.h"
-#include "tests/game/support/GameFixture.h"
+#include "tests/game/support/MiniGamePlayFixture.h"
 
 // The game on the pack, with helpers to open the jump game, get past its tap screen, steer the
 // jumper by tilting as a child would, and read the screens back.
-class JumpTest : public GameTest {
+class JumpTest : public MiniGamePlayTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        MiniGamePlayTest::SetUp();
         prepare();
     }
-    void prepare() {
-        srand48(3);
-        globle_GameId = kMiniGameJump;
-        targetScore = target[kMiniGameJump - 1];
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-    }
-    void TearDown() override {
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-        GameTest::TearDown();
-    }
-
-    void push(engine::Scene* scene) {
-        engine::Director::instance().pushScene(scene);
-        harness->advanceFrames(1);
-    }
-    void wait(double seconds) { harness->advanceSeconds(seconds); }
-    template <typename T>
-    T* find(const char* className) const {
-        return dynamic_cast<T*>(harness->findByClass(className));
-    }
+    void prepare() { MiniGamePlayTest::prepare(kMiniGameJump, 3); }
     MiniGameJumpScene* game() const { return find<MiniGameJumpScene>("MiniGameJumpScene"); }
     void passTap() {
         ASSERT_NE(harness->findByClass("MiniGameTapLayer"), nullptr);
