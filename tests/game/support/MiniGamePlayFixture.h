@@ -52,11 +52,11 @@ protected:
     // skipped).
     std::string screen() const { return miniGameScreen(); }
     void tapButton(const std::string& uiPicture) { tapMiniGameButton(*harness, uiPicture); }
-    // A key-earning run for the first map stop, with `boxes` boxes.
-    void keyRun(int boxes) {
+    // A key-earning run for a map stop (the first unless named), with `boxes` boxes.
+    void keyRun(int boxes, const char* key = "LEVEL_1_MINI") {
         MiniGamePropInfo* info = MiniGamePropInfo::create();
         info->setPicName("ui_mini_ys.png");
-        info->setKeyName("LEVEL_1_MINI");
+        info->setKeyName(key);
         info->setBoxNum(boxes);
         MiniGameSharedService::getGameInstance()->setCurrentPropInfo(info);
     }

@@ -38,13 +38,10 @@ protected:
         ASSERT_NE(harness->findByClass("MiniGameGameOver"), nullptr);
         *score = g->getScore();
         EXPECT_EQ(g->getDisplay()->getScore(), *score);
-        wait(1.1);
-        tapButton("ok1.png");
-        auto* result = find<MiniGameResult>("MiniGameResult");
+        MiniGameResult* result = toTheResult();
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(result->getScore(), *score);
         EXPECT_EQ(result->getCoins(), static_cast<int>(*score * 0.002));
-        wait(0.6);
         if (!lookAs.empty()) look(lookAs + "_result");
         tapButton("done1.png");
         harness->advanceFrames(1);
@@ -52,11 +49,7 @@ protected:
 };
 
 TEST_F(JumpPlayTest, AKeyRunReachesTheTargetWithinAFewRoundsAndWinsTheKey) {
-    MiniGamePropInfo* info = MiniGamePropInfo::create();
-    info->setPicName("ui_mini_ys.png");
-    info->setKeyName("LEVEL_3_MINI");
-    info->setBoxNum(1);
-    MiniGameSharedService::getGameInstance()->setCurrentPropInfo(info);
+    keyRun(1, "LEVEL_3_MINI");
     push(MiniGameMainPage::scene(4, true));
     harness->advanceFrames(1);
     ASSERT_EQ(screen(), "MiniGameMainPage");
