@@ -120,6 +120,16 @@ protected:
     }
     // Opens the key box of that tag once the boxes have come in, and waits until done answers.
     void openBox(int tag) { ASSERT_TRUE(openMiniGameBox(*harness, tag)) << "box " << tag; }
+    // On the boxes of a one-box key run over one scene: opens the box with the key, which
+    // stores it, and taps done, which leaves the game and the hub for that scene.
+    void takeTheKeyAndLeave(const char* key) {
+        ASSERT_TRUE(openTheWinningBox(*harness)) << "the key boxes did not open the key";
+        EXPECT_EQ(onDisk(key), 1);
+        tapButton("done1.png");
+        harness->advanceFrames(1);
+        EXPECT_EQ(engine::Director::instance().sceneAt(1), nullptr);
+        EXPECT_EQ(harness->findByClass("MiniGameMainPage"), nullptr);
+    }
     // Taps done on the result and, when the boxes come, the winning box, then done again.
     // True when the key was won.
     bool doneAndOpenTheBoxes() {

@@ -1,6 +1,5 @@
 #include "game/minigames/MiniGameMainPage.h"
 #include "tests/game/minigames/jump/JumpFixture.h"
-#include "tests/game/support/MiniGameScreens.h"
 
 namespace {
 
@@ -55,13 +54,7 @@ TEST_F(JumpPlayTest, AKeyRunReachesTheTargetWithinAFewRoundsAndWinsTheKey) {
             ASSERT_EQ(screen(), "MiniGameMainPage");  // a missed target goes back for another try
             continue;
         }
-        ASSERT_TRUE(openTheWinningBox(*harness)) << "the key boxes did not open the key";
-        EXPECT_EQ(onDisk("LEVEL_3_MINI"), 1);
-        // Done leaves the game and the hub: back to where the hub was opened from.
-        tapButton("done1.png");
-        harness->advanceFrames(1);
-        EXPECT_EQ(engine::Director::instance().sceneAt(1), nullptr);
-        EXPECT_EQ(harness->findByClass("MiniGameMainPage"), nullptr);
+        ASSERT_NO_FATAL_FAILURE(takeTheKeyAndLeave("LEVEL_3_MINI"));
         won = true;
         break;
     }
