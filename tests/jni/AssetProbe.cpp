@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/assets/FileUtils.h"
@@ -95,6 +96,21 @@ JNIEXPORT jlong JNICALL Java_com_vastra_tovanu_template_AssetProbe_packageFileSi
     std::vector<uint8_t> data;
     if (!files.getFileData(file, data)) return -1;
     return static_cast<jlong>(data.size());
+}
+
+// The same read on a thread of the game's own, which the VM does not know until the reader
+// attaches it for the call.
+JNIEXPORT jlong JNICALL Java_com_vastra_tovanu_template_AssetProbe_packageFileSizeOffThread(
+    JNIEnv* env, jclass, jstring name) {
+    std::string file = text(env, name);
+    jlong size = -1;
+    std::thread worker([&] {
+        std::vector<uint8_t> data;
+        if (engine::FileUtils::instance().getFileData(file, data))
+            size = static_cast<jlong>(data.size());
+    });
+    worker.join();
+    return size;
 }
 
 }  // extern "C"

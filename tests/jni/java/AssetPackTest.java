@@ -150,8 +150,11 @@ public final class AssetPackTest {
             // Names that would leave the package: refused by the outside-name check, and by
             // the package itself when a name reaches it all the same.
             int missing = view.onRenderThread(AssetProbe::missingResources);
-            check(view.onRenderThread(() -> AssetProbe.packageFileSize("button.wav", true)) > 44,
-                  "a package file by name");
+            long button = view.onRenderThread(() -> AssetProbe.packageFileSize("button.wav", true));
+            check(button > 44, "a package file by name");
+            check(view.onRenderThread(() -> AssetProbe.packageFileSizeOffThread("main_button.wav"))
+                      > 44,
+                  "a package file read on a thread of the game's own");
             String[] escapes = {"../assets/button.wav", "/etc/hostname", "sub/../../button.wav"};
             for (String name : escapes)
                 check(view.onRenderThread(() -> AssetProbe.packageFileSize(name, true)) == -2,
