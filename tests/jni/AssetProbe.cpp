@@ -98,6 +98,18 @@ JNIEXPORT jlong JNICALL Java_com_vastra_tovanu_template_AssetProbe_packageFileSi
     return static_cast<jlong>(data.size());
 }
 
+// A package file by a name given as raw bytes, which need not be UTF-8 text: its size, -1 when
+// it cannot be read.
+JNIEXPORT jlong JNICALL Java_com_vastra_tovanu_template_AssetProbe_packageFileSizeOfBytes(
+    JNIEnv* env, jclass, jbyteArray name) {
+    std::string file(static_cast<size_t>(env->GetArrayLength(name)), '\0');
+    env->GetByteArrayRegion(name, 0, static_cast<jsize>(file.size()),
+                            reinterpret_cast<jbyte*>(file.data()));
+    std::vector<uint8_t> data;
+    if (!engine::FileUtils::instance().getFileData(file, data)) return -1;
+    return static_cast<jlong>(data.size());
+}
+
 // The same read on a thread of the game's own, which the VM does not know until the reader
 // attaches it for the call.
 JNIEXPORT jlong JNICALL Java_com_vastra_tovanu_template_AssetProbe_packageFileSizeOffThread(

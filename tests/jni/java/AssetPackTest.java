@@ -6,6 +6,7 @@ import com.vastra.tovanu.template.TestGlContext;
 import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.FileOutputStream;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -28,6 +29,8 @@ public final class AssetPackTest {
     private static final int W = 480;
     private static final int H = 800;
     private static int failures = 0;
+    // A package file whose name is not plain ASCII, with a character outside the BMP.
+    private static final String WIDE_NAME = "n\u00fcn\u00ef\ud83d\ude00.bin";
 
     /** The package reader, noting every name the game asks for and how often each is opened. */
     static final class RecordingAssets extends PackageAssets {
@@ -75,6 +78,9 @@ public final class AssetPackTest {
                 out.write(Files.readAllBytes(p));
                 out.closeEntry();
             }
+            out.putNextEntry(new ZipEntry("assets/" + WIDE_NAME));
+            out.write(new byte[] {1, 2, 3});
+            out.closeEntry();
             out.putNextEntry(new ZipEntry("assets/ChalkboardSE-Bold" + fontExt));
             out.write(Files.readAllBytes(font));
             out.closeEntry();
@@ -165,6 +171,20 @@ public final class AssetPackTest {
                       "the package has no file " + name);
             check(view.onRenderThread(AssetProbe::missingResources) == missing + inner.length,
                   "each file not in the package is counted once");
+            // Names are handed over as the text they are; bytes that are no UTF-8 text (a
+            // "bundle://" address may carry any) never reach the VM's string conversion.
+            byte[] wide = WIDE_NAME.getBytes(StandardCharsets.UTF_8);
+            check(view.onRenderThread(() -> AssetProbe.packageFileSizeOfBytes(wide)) == 3,
+                  "a package file by a name beyond ASCII");
+            byte[][] notText = {
+                {(byte) 0xff, 'a'},                         // no UTF-8 lead byte
+                {(byte) 0xc0, (byte) 0xaf},                 // an overlong '/'
+                {(byte) 0xed, (byte) 0xa0, (byte) 0x80},    // a lone surrogate
+                {'a', (byte) 0xf0, (byte) 0x9f, (byte) 0x98} // cut short
+            };
+            for (byte[] name : notText)
+                check(view.onRenderThread(() -> AssetProbe.packageFileSizeOfBytes(name)) == -1,
+                      "a name that is no UTF-8 text is no package file");
             for (String name : assets.asked())
                 check(!name.startsWith("/") && !name.contains("..") && !name.contains("\\"),
                       "the package was asked only for names inside it: " + name);

@@ -13,6 +13,8 @@ public final class AssetProbe {
     public static native double soundSeconds(String name);
     /** Size of a package file; -1 unreadable, -2 refused as a name from outside. */
     public static native long packageFileSize(String name, boolean fromOutside);
+    /** A package file by a name in raw bytes, UTF-8 or not; -1 unreadable. */
+    public static native long packageFileSizeOfBytes(byte[] name);
     /** The same read on a native thread the VM does not know. */
     public static native long packageFileSizeOffThread(String name);
 }
