@@ -1,7 +1,5 @@
 #include "game/levels/CleaningSteps.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 
 #include "engine/actions/Actions.h"
@@ -20,7 +18,7 @@ constexpr const char* kMistKey = "cleaning.mist";
 constexpr const char* kSprayKey = "cleaning.spray-sound";
 constexpr float kMistEvery = 0.5f, kSoundEvery = 1.0f;
 constexpr float kEffectFrame = 0.2f;
-constexpr float kFoamIn = 0.3f, kWipeOut = 0.5f;
+constexpr float kWipeOut = 0.5f;
 
 // The centre of a top-left anchored part.
 Vec2 centreOf(const Node* node) {
@@ -128,25 +126,8 @@ void CleaningSteps::moveDetergent(KVTouchableSprite* spray) {
         MLV_Element* stain = getStain(i);
         if (!stain || stain->getHaveChild() || !stain->boundingBox().containsPoint(p)) continue;
         changePrompt(i + 1);
-        long k = lrand48() % 3 + 1;
-        stain->setHaveChild(true);
-        char picture[64];
-        std::snprintf(picture, sizeof picture, numbers_.foamPicture, k);
-        if (MLV_Element* foam = MLV_Element::spriteWithFileName(picture)) {
-            foam->setAnchorPoint({0.5f, 0.5f});
-            foam->setPosition(centreOf(stain));
-            foam->setOpacity(0);
-            if (numbers_.foamGrows) foam->setScale(0);
-            nodes_.picture->addChild(foam, numbers_.foamZ,
-                                     numbers_.firstStainTag + i + numbers_.foamTagOffset);
-            if (numbers_.foamGrows) {
-                float size = 0.60f + static_cast<float>(lrand48() % 25) * 0.01f;
-                foam->runAction(
-                    Spawn::create({FadeIn::create(kFoamIn), ScaleTo::create(kFoamIn, size)}));
-            } else {
-                foam->runAction(FadeIn::create(kFoamIn));
-            }
-        }
+        foamStain(stain, {numbers_.foamPicture, centreOf(stain), numbers_.foamZ,
+                          numbers_.firstStainTag + i + numbers_.foamTagOffset, numbers_.foamGrows});
         afterMovetooTarget(nullptr, kSprayTool);
     }
 }

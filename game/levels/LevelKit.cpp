@@ -1,5 +1,7 @@
 #include "game/levels/LevelKit.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/actions/Actions.h"
@@ -17,6 +19,7 @@
 #include "game/app/GameSharedService.h"
 #include "game/app/ZRKeyPadScence.h"
 #include "game/kit/KVTouchableSprite.h"
+#include "game/kit/MLV_Element.h"
 
 using namespace engine;
 
@@ -25,6 +28,7 @@ constexpr float kFrameHeight = 480;  // the levels' fixed 320 x 480 frame
 constexpr float kPulseStep = 0.3f;
 constexpr float kFlapDelay = 0.2f;
 constexpr int kSparkleZ = 11;
+constexpr float kFoamIn = 0.3f;
 
 struct BalloonSpec {
     const char* picture;
@@ -119,6 +123,32 @@ void addTopStrip(Node* topLayer) {
         strip->setPosition(0, 480);
         topLayer->addChild(strip);
     }
+}
+
+MLV_Element* foamStain(MLV_Element* stain, const FoamSpot& spot) {
+    Node* parent = stain ? stain->getParent() : nullptr;
+    if (!parent) {
+        ENGINE_WARN("foamStain: no stain on a picture to foam");
+        return nullptr;
+    }
+    long k = lrand48() % 3 + 1;
+    stain->setHaveChild(true);
+    char picture[64];
+    std::snprintf(picture, sizeof picture, spot.picture, k);
+    MLV_Element* foam = MLV_Element::spriteWithFileName(picture);
+    if (!foam) return nullptr;
+    foam->setAnchorPoint({0.5f, 0.5f});
+    foam->setPosition(spot.at);
+    foam->setOpacity(0);
+    if (spot.grows) foam->setScale(0);
+    parent->addChild(foam, spot.z, spot.tag);
+    if (!spot.grows) {
+        foam->runAction(FadeIn::create(kFoamIn));
+        return foam;
+    }
+    float size = 0.60f + static_cast<float>(lrand48() % 25) * 0.01f;
+    foam->runAction(Spawn::create({FadeIn::create(kFoamIn), ScaleTo::create(kFoamIn, size)}));
+    return foam;
 }
 
 void placeMiniGameButton(MenuItem* item) {

@@ -13,6 +13,7 @@ class Scene;
 class Sprite;
 }  // namespace engine
 class KVTouchableSprite;
+class MLV_Element;
 
 // Pieces every care level shares: the frame, the tool hand-over, the prompt arrows, the balloon
 // celebration, the way a level's scene is put together and the way it is left.
@@ -58,6 +59,22 @@ engine::Scene* assembleLevelScene(const char* background, engine::Layer* level,
 
 // The top strip "ui_ad.png" along the top edge of a layer fitted to the 320 x 480 frame.
 void addTopStrip(engine::Node* topLayer);
+
+// A foam spot a spray leaves on a stain: its picture (a pattern with one %ld, drawn 1-3), its
+// place, z-order and tag in the stain's parent, and whether it grows in.
+struct FoamSpot {
+    const char* picture;
+    engine::Vec2 at;
+    int z;
+    int tag;
+    bool grows = false;
+};
+
+// Foams `stain`: marks it as having foam and adds the spot to its parent at opacity 0, fading
+// in over 0.3 s; a growing spot also scales from 0 to 0.60-0.84 meanwhile. The picture is
+// drawn first and the size after it (lrand48), as the levels' screens depend on that order.
+// Returns the spot, or null (logged) when its picture is missing.
+MLV_Element* foamStain(MLV_Element* stain, const FoamSpot& spot);
 
 // Puts the mini-game button `item` (made by the level's base scene) at the right edge of the
 // top layer, one button slot ("ui_next_1.png" high) below the top strip.
