@@ -38,6 +38,13 @@ void CleaningSteps::attach(const Nodes& nodes, Hooks hooks) {
     hooks_ = std::move(hooks);
 }
 
+int CleaningSteps::indexOf(const KVTouchableSprite* tool) const {
+    if (!tool || !nodes_.tools) return -1;
+    for (int i = 0; i < numbers_.toolCount; ++i)
+        if (nodes_.tools[i] == tool) return i;
+    return -1;
+}
+
 Vec2 CleaningSteps::toolLayerToPicture(Vec2 p) const {
     return nodes_.picture->convertToNodeSpace(nodes_.toolLayer->convertToWorldSpace(p));
 }

@@ -67,6 +67,7 @@ public:
     const Numbers& numbers() const { return numbers_; }
     void attach(const Nodes& nodes, Hooks hooks);
 
+    int indexOf(const KVTouchableSprite* tool) const;  // -1 for none of the level's tools
     engine::Vec2 toolLayerToPicture(engine::Vec2 p) const;
     MLV_Element* elementByTag(int tag) const;
     MLV_Element* getStain(int i) const;  // i = 0-2

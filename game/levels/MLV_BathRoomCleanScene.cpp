@@ -145,13 +145,6 @@ Vec2 MLV_BathRoomCleanScene::toolLayerToTub(Vec2 p) const {
     return nodeToTub(toolLayer_.get(), p);
 }
 
-int MLV_BathRoomCleanScene::indexOf(const KVTouchableSprite* tool) const {
-    if (!tool) return -1;
-    for (int i = 0; i < kToolCount; ++i)
-        if (tools_[i] == tool) return i;
-    return -1;
-}
-
 void MLV_BathRoomCleanScene::didStartMovingSprite(KVTouchableSprite* sprite) {
     int index = indexOf(sprite);
     if (index < 0) return;

@@ -69,7 +69,7 @@ private:
     void afterMovePaintCanCallBack();
     bool isStepComplete(int toolIndex) const;  // the plug's, the drill's, the paint can's
 
-    int indexOf(const KVTouchableSprite* tool) const;
+    int indexOf(const KVTouchableSprite* tool) const { return steps_.indexOf(tool); }
     engine::Vec2 toolLayerToTub(engine::Vec2 p) const;
     engine::Vec2 nodeToTub(const engine::Node* node, engine::Vec2 p) const;
     MLV_Element* elementByTag(int tag) const { return steps_.elementByTag(tag); }

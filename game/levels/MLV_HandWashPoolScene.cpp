@@ -156,13 +156,6 @@ MLV_Element* MLV_HandWashPoolScene::getPaperBall(int i) const {
     return nullptr;
 }
 
-int MLV_HandWashPoolScene::indexOf(const KVTouchableSprite* tool) const {
-    if (!tool) return -1;
-    for (int i = 0; i < kToolCount; ++i)
-        if (tools_[i] == tool) return i;
-    return -1;
-}
-
 void MLV_HandWashPoolScene::didStartMovingSprite(KVTouchableSprite* sprite) {
     int index = indexOf(sprite);
     if (index < 0) return;

@@ -115,7 +115,7 @@ private:
     void XiJunYeFadeOutFinish(engine::Node* bug);
     bool isKilled(const MLV_SpriteBugs* bug) const;
 
-    int indexOf(const KVTouchableSprite* tool) const;
+    int indexOf(const KVTouchableSprite* tool) const { return steps_.indexOf(tool); }
     engine::Vec2 toolLayerToSink(engine::Vec2 p) const { return steps_.toolLayerToPicture(p); }
     MLV_Element* elementByTag(int tag) const { return steps_.elementByTag(tag); }
 
