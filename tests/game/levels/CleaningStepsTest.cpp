@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "engine/scene/Layer.h"
@@ -21,6 +22,9 @@ struct LevelCase {
     const CleaningSteps::Numbers* numbers;
 };
 const LevelCase kLevels[] = {{"sink", &handwash::kSteps}, {"bathtub", &bathroom::kSteps}};
+void PrintTo(const LevelCase& level, std::ostream* os) {
+    *os << level.name;
+}
 }  // namespace
 
 // The shared steps on a bare level built from each level's numbers: three stains on a picture
