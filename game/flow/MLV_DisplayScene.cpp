@@ -44,12 +44,12 @@ constexpr float kDrawDiscTurnSeconds = 4.0f;
 constexpr float kPortalHeight = 0.78f;  // of the reference height
 constexpr const char* kMailPicture = "screen.png";
 
-// Moves a node under a new parent, stopping its actions; held meanwhile.
+// Moves a node under a new parent at `z`, keeping its position values. A node that had a parent
+// is cleaned up first: its actions and timers stop, and those of everything under it.
 void reparent(Node* node, Node* parent, int z) {
     if (!node || !parent) return;
-    RefPtr<Node> hold(node);
-    node->removeFromParentAndCleanup(true);
-    parent->addChild(node, z);
+    if (node->getParent()) node->cleanup();
+    node->moveToParent(parent, z, false);
 }
 
 Menu* menuWith(MenuItem* item) {
