@@ -28,8 +28,13 @@ public:
     static void install(std::unique_ptr<HostServices> services);
 };
 
+// Called on the main thread just before the host is asked to copy `path` into the album, so
+// the answer can tell which file it was about. Answers are taken in the order of the asks.
+void notePictureSaveAsked(const std::string& path);
 // The host's answer to an album save, from any thread: it is handed to the main thread, which
-// advances "CAKE_PICTURE" on success and then posts kPictureDidSaveNotification.
+// advances "CAKE_PICTURE" on success, removes the file the host now holds a copy of (unless a
+// later ask still names it; a failed save keeps it, the only copy), and then posts
+// kPictureDidSaveNotification.
 void hostPictureDidSave(int success);
 // Posted on the main thread once a picture-saved answer was applied.
 constexpr const char* kPictureDidSaveNotification = "picture_did_save";

@@ -1,11 +1,15 @@
 #include "game/flow/MLV_DisplayScene.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
+#include "engine/actions/Ease.h"
 #include "engine/actions/Fade.h"
+#include "engine/actions/Move.h"
+#include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Rotate.h"
 #include "engine/actions/Scale.h"
@@ -43,6 +47,11 @@ constexpr Color3B kDrawDiscTint(241, 158, 194);
 constexpr float kDrawDiscTurnSeconds = 4.0f;
 constexpr float kPortalHeight = 0.78f;  // of the reference height
 constexpr const char* kMailPicture = "screen.png";
+constexpr int kSaveFeedbackZ = 2;  // over the buttons of the button layer
+constexpr int kSaveShakeTag = 0x5a7e;
+constexpr int kSaveBusyTag = 0x5a7f;
+constexpr float kShakeDistance = 6;
+constexpr float kSparkleDistance = 44;
 
 // Moves a node under a new parent, stopping its actions; held meanwhile.
 void reparent(Node* node, Node* parent, int z) {
@@ -144,9 +153,13 @@ void MLV_DisplayScene::addButtons() {
             MenuItem::bind(this, &MLV_DisplayScene::screenshotsClickCallBack))) {
         Size s = save->getContentSize();
         saveWidth = s.width;
-        save->setPosition(w - s.width / 2, h - s.height / 2);
+        saveHome_ = Vec2(w - s.width / 2, h - s.height / 2);
+        save->setPosition(saveHome_);
         buttonLayer_->addChild(menuWith(save));
+        saveItem_ = save;
     }
+    saveFeedback_ = Node::create();
+    buttonLayer_->addChild(saveFeedback_.get(), kSaveFeedbackZ);
     if (ImageMenuItem* mail =
             ImageMenuItem::create("ui_mail_1.png", "ui_mail_2.png",
                                   MenuItem::bind(this, &MLV_DisplayScene::emailClickCallBack))) {
@@ -231,11 +244,85 @@ void MLV_DisplayScene::screenshotsClickCallBack(Ref*) {
     if (!renderPicture(getPicturePath())) return;  // logged; nothing to hand to the album
     saveAwaitingAnswer_ = true;
     saveAskedAt_ = Director::instance().totalTime();
+    ++savesAsked_;
+    setSaveBusy(true);
     ZRUtilities::save(this);
 }
 
 void MLV_DisplayScene::pictureDidSave() {
     saveAwaitingAnswer_ = false;
+    setSaveBusy(false);
+    // Only an answer to this scene's own ask is shown: a late one for an earlier screen's
+    // picture would puzzle the child.
+    if (savesAsked_ == 0) return;
+    --savesAsked_;
+    if (lastPictureSaveSucceeded())
+        showPictureSaved();
+    else
+        showPictureNotSaved();
+}
+
+void MLV_DisplayScene::setSaveBusy(bool busy) {
+    if (!saveItem_) return;
+    saveItem_->stopActionByTag(kSaveBusyTag);
+    saveItem_->setOpacity(busy ? kSaveBusyOpacity : 255);
+    if (!busy) return;
+    // A host that never answers frees the button after the wait: it looks ready again then.
+    Action* ready = Sequence::create({DelayTime::create(static_cast<float>(kSaveAnswerWait)),
+                                      CallFunc::create([this] { saveItem_->setOpacity(255); })});
+    ready->setTag(kSaveBusyTag);
+    saveItem_->runAction(ready);
+}
+
+void MLV_DisplayScene::showPictureSaved() {
+    AudioEngine::instance().playEffect(kSavedSound);
+    saveFeedback_->removeAllChildren();
+    if (Sprite* tick = Sprite::create(kSavedBadge)) {
+        tick->setPosition(saveHome_);
+        tick->setScale(0);
+        float hold = kSavedFeedbackSeconds - 0.2f - 0.1f - 0.3f;
+        tick->runAction(Sequence::create({EaseOut::create(ScaleTo::create(0.2f, 1.2f), 2),
+                                          ScaleTo::create(0.1f, 1), DelayTime::create(hold),
+                                          FadeOut::create(0.3f), RemoveSelf::create()}));
+        saveFeedback_->addChild(tick, 1);
+    }
+    // Sparkles fly out of the button all round, growing and fading as they go.
+    for (int i = 0; i < kSparkleCount; ++i) {
+        Sprite* sparkle = Sprite::create("ui_gy.png");
+        if (!sparkle) break;
+        float a = static_cast<float>(2 * M_PI * i / kSparkleCount);
+        Vec2 out(std::cos(a) * kSparkleDistance, std::sin(a) * kSparkleDistance);
+        sparkle->setPosition(saveHome_);
+        sparkle->setScale(0.4f);
+        sparkle->runAction(Sequence::create(
+            {Spawn::create({EaseOut::create(MoveBy::create(0.6f, out), 2), ScaleTo::create(0.6f, 1),
+                            Sequence::create({DelayTime::create(0.3f), FadeOut::create(0.3f)})}),
+             RemoveSelf::create()}));
+        saveFeedback_->addChild(sparkle);
+    }
+}
+
+void MLV_DisplayScene::showPictureNotSaved() {
+    AudioEngine::instance().playEffect(kNotSavedSound);
+    saveFeedback_->removeAllChildren();
+    if (Sprite* cross = Sprite::create(kNotSavedBadge)) {
+        cross->setPosition(saveHome_);
+        cross->setOpacity(0);
+        float hold = kNotSavedFeedbackSeconds - 0.1f - 0.3f;
+        cross->runAction(Sequence::create({FadeIn::create(0.1f), DelayTime::create(hold),
+                                           FadeOut::create(0.3f), RemoveSelf::create()}));
+        saveFeedback_->addChild(cross, 1);
+    }
+    if (!saveItem_) return;
+    // A head-shake: left and right, then back to rest exactly where it was.
+    saveItem_->stopActionByTag(kSaveShakeTag);
+    saveItem_->setPosition(saveHome_);
+    Vec2 left = saveHome_ - Vec2(kShakeDistance, 0), right = saveHome_ + Vec2(kShakeDistance, 0);
+    Action* shake = Sequence::create({MoveTo::create(0.05f, left), MoveTo::create(0.1f, right),
+                                      MoveTo::create(0.1f, left), MoveTo::create(0.1f, right),
+                                      MoveTo::create(0.05f, saveHome_)});
+    shake->setTag(kSaveShakeTag);
+    saveItem_->runAction(shake);
 }
 
 void MLV_DisplayScene::emailClickCallBack(Ref*) {
