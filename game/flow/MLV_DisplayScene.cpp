@@ -51,7 +51,9 @@ constexpr int kSaveFeedbackZ = 2;  // over the buttons of the button layer
 constexpr int kSaveShakeTag = 0x5a7e;
 constexpr int kSaveBusyTag = 0x5a7f;
 constexpr float kShakeDistance = 6;
-constexpr float kSparkleDistance = 44;
+constexpr float kSparkleDistance = 64;
+constexpr float kSparkleFanFrom = 100;  // degrees, anticlockwise from the right
+constexpr float kSparkleFanTo = 350;
 
 // Moves a node under a new parent, stopping its actions; held meanwhile.
 void reparent(Node* node, Node* parent, int z) {
@@ -65,6 +67,14 @@ Menu* menuWith(MenuItem* item) {
     Menu* menu = Menu::createWithItem(item);
     menu->setPosition(0, 0);
     return menu;
+}
+
+// A head-shake: left and right, then back to rest exactly at `home`.
+Action* headShake(Vec2 home) {
+    Vec2 left = home - Vec2(kShakeDistance, 0), right = home + Vec2(kShakeDistance, 0);
+    return Sequence::create({MoveTo::create(0.05f, left), MoveTo::create(0.1f, right),
+                             MoveTo::create(0.1f, left), MoveTo::create(0.1f, right),
+                             MoveTo::create(0.05f, home)});
 }
 
 float random01() {
@@ -241,7 +251,11 @@ void MLV_DisplayScene::screenshotsClickCallBack(Ref*) {
     // While the host may still be copying the last picture, its file is not rewritten.
     if (isSaveAwaitingAnswer()) return;
     AudioEngine::instance().playEffect("main_button.wav");
-    if (!renderPicture(getPicturePath())) return;  // logged; nothing to hand to the album
+    if (!renderPicture(getPicturePath())) {
+        // Logged; there is nothing to hand to the album, and the child is told so.
+        showPictureNotSaved();
+        return;
+    }
     saveAwaitingAnswer_ = true;
     saveAskedAt_ = Director::instance().totalTime();
     ++savesAsked_;
@@ -286,17 +300,22 @@ void MLV_DisplayScene::showPictureSaved() {
                                           FadeOut::create(0.3f), RemoveSelf::create()}));
         saveFeedback_->addChild(tick, 1);
     }
-    // Sparkles fly out of the button all round, growing and fading as they go.
+    // Sparkles fly out of the button in a fan towards the middle of the screen (the button
+    // sits in its top-right corner), growing and fading as they go.
     for (int i = 0; i < kSparkleCount; ++i) {
         Sprite* sparkle = Sprite::create("ui_gy.png");
         if (!sparkle) break;
-        float a = static_cast<float>(2 * M_PI * i / kSparkleCount);
-        Vec2 out(std::cos(a) * kSparkleDistance, std::sin(a) * kSparkleDistance);
+        float degrees =
+            kSparkleFanFrom + (kSparkleFanTo - kSparkleFanFrom) * i / (kSparkleCount - 1);
+        float a = static_cast<float>(degrees * M_PI / 180);
+        float reach = kSparkleDistance * (i % 2 ? 0.7f : 1.0f);
+        Vec2 out(std::cos(a) * reach, std::sin(a) * reach);
         sparkle->setPosition(saveHome_);
-        sparkle->setScale(0.4f);
+        sparkle->setScale(0.5f);
         sparkle->runAction(Sequence::create(
-            {Spawn::create({EaseOut::create(MoveBy::create(0.6f, out), 2), ScaleTo::create(0.6f, 1),
-                            Sequence::create({DelayTime::create(0.3f), FadeOut::create(0.3f)})}),
+            {Spawn::create({EaseOut::create(MoveBy::create(0.7f, out), 2),
+                            ScaleTo::create(0.7f, 1.3f),
+                            Sequence::create({DelayTime::create(0.4f), FadeOut::create(0.3f)})}),
              RemoveSelf::create()}));
         saveFeedback_->addChild(sparkle);
     }
@@ -305,22 +324,19 @@ void MLV_DisplayScene::showPictureSaved() {
 void MLV_DisplayScene::showPictureNotSaved() {
     AudioEngine::instance().playEffect(kNotSavedSound);
     saveFeedback_->removeAllChildren();
-    if (Sprite* cross = Sprite::create(kNotSavedBadge)) {
-        cross->setPosition(saveHome_);
-        cross->setOpacity(0);
+    if (Sprite* face = Sprite::create(kNotSavedBadge)) {
+        face->setPosition(saveHome_);
+        face->setOpacity(0);
         float hold = kNotSavedFeedbackSeconds - 0.1f - 0.3f;
-        cross->runAction(Sequence::create({FadeIn::create(0.1f), DelayTime::create(hold),
-                                           FadeOut::create(0.3f), RemoveSelf::create()}));
-        saveFeedback_->addChild(cross, 1);
+        face->runAction(Sequence::create({FadeIn::create(0.1f), DelayTime::create(hold),
+                                          FadeOut::create(0.3f), RemoveSelf::create()}));
+        face->runAction(headShake(saveHome_));  // the face shakes with the button
+        saveFeedback_->addChild(face, 1);
     }
     if (!saveItem_) return;
-    // A head-shake: left and right, then back to rest exactly where it was.
     saveItem_->stopActionByTag(kSaveShakeTag);
     saveItem_->setPosition(saveHome_);
-    Vec2 left = saveHome_ - Vec2(kShakeDistance, 0), right = saveHome_ + Vec2(kShakeDistance, 0);
-    Action* shake = Sequence::create({MoveTo::create(0.05f, left), MoveTo::create(0.1f, right),
-                                      MoveTo::create(0.1f, left), MoveTo::create(0.1f, right),
-                                      MoveTo::create(0.05f, saveHome_)});
+    Action* shake = headShake(saveHome_);
     shake->setTag(kSaveShakeTag);
     saveItem_->runAction(shake);
 }

@@ -228,6 +228,7 @@ TEST_F(DisplayTest, PictureSavedPopsATickWithSparklesAndAChimeThatGo) {
     EXPECT_EQ(harness->findAllByTexture("ui_gy.png").size(),
               MLV_DisplayScene::kStarCount + MLV_DisplayScene::kSparkleCount);
     wait(0.3);
+    look("display_picture_saved");
     EXPECT_NEAR(harness->worldCenter(tick).x, saveAt.x, 0.5f);
     EXPECT_NEAR(harness->worldCenter(tick).y, saveAt.y, 0.5f);
     EXPECT_NE(harness->pixelAt(saveAt), before) << "the tick shows over the button";
@@ -261,6 +262,7 @@ TEST_F(DisplayTest, PictureNotSavedShakesTheButtonUnderASadFaceThatGoes) {
     for (int frame = 0; frame < 30; ++frame) {
         harness->advanceFrames(1);
         farthest = std::max(farthest, std::fabs(save->getPosition().x - home.x));
+        if (frame == 12) look("display_picture_not_saved");
         EXPECT_EQ(save->getPosition().y, home.y);
     }
     EXPECT_GT(farthest, 4) << "the button shook";
@@ -273,6 +275,17 @@ TEST_F(DisplayTest, PictureNotSavedShakesTheButtonUnderASadFaceThatGoes) {
     EXPECT_EQ(save->getPosition(), home);
     EXPECT_EQ(feedback->getChildrenCount(), 0u);
     EXPECT_EQ(effects(MLV_DisplayScene::kNotSavedSound), 3);
+}
+
+TEST_F(DisplayTest, APictureThatCannotBeWrittenIsNotSavedAndSaysSo) {
+    openDisplay(1);
+    std::filesystem::create_directory(written("0.png"));  // in the way of the picture
+    tapButton("ui_save_1.png");
+    EXPECT_EQ(hostCalls("saveToAlbumWithFile"), 0u);
+    EXPECT_NE(harness->findByTexture(MLV_DisplayScene::kNotSavedBadge), nullptr);
+    EXPECT_EQ(effects(MLV_DisplayScene::kNotSavedSound), 1);
+    EXPECT_FALSE(display()->isSaveAwaitingAnswer());
+    EXPECT_TRUE(std::filesystem::is_directory(written("0.png")));
 }
 
 TEST_F(DisplayTest, OnlyAnAnswerToItsOwnSaveShowsFeedback) {
