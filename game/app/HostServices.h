@@ -13,7 +13,8 @@ public:
     virtual void logFlurryEvent(const std::string& name) = 0;
     virtual void logFlurryTimedEvent(const std::string& name) = 0;
     virtual void endFlurryTimedEvent(const std::string& name) = 0;
-    // The host copies the file into the album and answers through hostPictureDidSave.
+    // The host copies the file into the album and answers through hostPictureDidSave, once
+    // its copy is whole: on success the game removes the file.
     virtual void saveToAlbumWithFile(const std::string& path) = 0;
     virtual void shareByEmailWithFile(const std::string& path) = 0;
     virtual void openKipzoUrl() = 0;

@@ -11,9 +11,10 @@
 #include "game/draw/DrawSceneDelegate.h"
 
 // Every level ends here: the finished picture over a themed background with twinkling stars,
-// and buttons to save it to the album, mail it, doodle on it in the drawing studio, or go back
-// to the map. Towards the studio it lends the picture with its background and the doodle so
-// far, and takes them back when the studio closes.
+// and buttons to save it to the album (the album's answer shows over the save button: a tick
+// and sparkles, or a shake under a frowning face), mail it, doodle on it in the drawing studio,
+// or go back to the map. Towards the studio it lends the picture with its background and the doodle
+// so far, and takes them back when the studio closes.
 class MLV_DisplayScene : public ZRSceneBase, public QuilloDraw::DrawSceneDelegate {
 public:
     static constexpr int kBackgroundInPictureZ = -500;
