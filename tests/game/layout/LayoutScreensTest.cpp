@@ -4,9 +4,11 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/harness/LayoutAllowList.h"
 #include "engine/harness/LayoutCheck.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
 #include "game/app/GameConstants.h"
@@ -21,6 +23,7 @@
 #include "game/minigames/MiniGameMainPage.h"
 #include "game/minigames/MiniGamePause.h"
 #include "game/minigames/MiniGameReminder.h"
+#include "game/minigames/MiniGameTapLayer.h"
 #include "game/minigames/whackboo/MiniGameWhackBooLayer.h"
 #include "tests/game/support/GameFixture.h"
 
@@ -214,6 +217,46 @@ TEST_F(LandscapeTest, ParkedToolsStayOutOfSightAndReach) {
                 << s.name << ": " << engine::LayoutCheck::pathOf(tool);
         }
         EXPECT_GE(parked, s.parkedAtLeast) << s.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class TabletTest : public GameTest {
+protected:
+    void SetUp() override { start(768, 1024); }
+
+    // The sum of red, green and blue at the four corners of the window.
+    std::vector<int> corners() {
+        engine::RefPtr<engine::Image> frame(harness->capture());
+        std::vector<int> sums;
+        for (int y : {1, frame->height() - 2})
+            for (int x : {1, frame->width() - 2}) {
+                const uint8_t* p =
+                    frame->data() + (static_cast<size_t>(y) * frame->width() + x) * 4;
+                sums.push_back(p[0] + p[1] + p[2]);
+            }
+        return sums;
+    }
+};
+
+// The tap-to-start screen dims the game under it: on a tablet's window the frame it is fitted
+// to leaves room beside and above it, and the dimming covers that too.
+TEST_F(TabletTest, TapToStartDimsTheWholeWindow) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::ColorLayer::create({255, 255, 255, 255}));
+    engine::Director::instance().replaceScene(scene);
+    harness->advanceFrames(2);
+    std::vector<int> before = corners();
+    scene->addChild(MiniGameTapLayer::scene(nullptr), 10);
+    harness->advanceFrames(2);
+    std::vector<int> after = corners();
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(before[i], 3 * 255);
+        EXPECT_LT(after[i], before[i] * 2 / 3);
     }
 }
 
