@@ -24,6 +24,7 @@
 #include "game/minigames/MiniGamePause.h"
 #include "game/minigames/MiniGameReminder.h"
 #include "game/minigames/MiniGameTapLayer.h"
+#include "game/minigames/fishing/MiniGameFishingScene.h"
 #include "game/minigames/whackboo/MiniGameWhackBooLayer.h"
 #include "tests/game/support/GameFixture.h"
 
@@ -131,6 +132,23 @@ TEST_P(LayoutScreensTest, MiniGameStop) {
     engine::Director::instance().pushScene(MiniGamePause::scene());
     harness->advanceFrames(2);
     screen("pause");
+}
+
+// The fishing boat floats at the sea top, just under the display's bar: on every window the bar
+// leaves the whole boat in view.
+TEST_P(LayoutScreensTest, FishingBoatShowsWholeUnderTheDisplayBar) {
+    globle_GameId = kMiniGameFishing;
+    targetScore = target[kMiniGameFishing - 1];
+    show(MiniGameFishingScene::scene());
+    wait(0.5);
+    engine::Node* boat = harness->findByTexture("chuan.png");
+    engine::Node* bar = harness->findByTexture("gamebar1.png");
+    ASSERT_NE(boat, nullptr);
+    ASSERT_NE(bar, nullptr);
+    engine::Rect b = engine::LayoutCheck::worldBox(boat);
+    engine::Rect d = engine::LayoutCheck::worldBox(bar);
+    EXPECT_LE(b.maxY(), d.minY()) << "the bar covers the boat's top";
+    EXPECT_GT(b.minY(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutScreensTest,
