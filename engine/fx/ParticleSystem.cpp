@@ -8,6 +8,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/PropertyList.h"
 #include "engine/core/Log.h"
+#include "engine/core/Turn.h"
 #include "engine/fx/EmbeddedImage.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
@@ -424,8 +425,8 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& toWorld) {
         Vec2 c = drawnPosition(p, toWorld);
         float h = p.size * 0.5f;
         // Clockwise rotation in a y-up space.
-        float rad = degreesToRadians(p.rotation);
-        float cs = std::cos(rad) * h, sn = std::sin(rad) * h;
+        SinCos turn = sinCosDegrees(p.rotation);
+        float cs = turn.cos * h, sn = turn.sin * h;
         auto corner = [&](float x, float y) {
             return toWorld.apply({c.x + x * cs + y * sn, c.y - x * sn + y * cs});
         };

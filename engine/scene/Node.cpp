@@ -6,6 +6,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Turn.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -300,9 +301,9 @@ Affine Node::nodeToParentTransform() const {
     // Clockwise rotation in a y-up space; an unturned node needs no sine or cosine.
     float cs = 1, sn = 0;
     if (rotation_ != 0) {
-        float rad = degreesToRadians(rotation_);
-        cs = std::cos(rad);
-        sn = std::sin(rad);
+        SinCos turn = sinCosDegrees(rotation_);
+        cs = turn.cos;
+        sn = turn.sin;
     }
     Affine t;
     t.a = cs * scaleX_;
