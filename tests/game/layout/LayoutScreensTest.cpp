@@ -1,5 +1,6 @@
 // Every screen a child meets, at a phone, a tablet and a landscape window: nothing a finger
 // uses hangs off the screen and no text is hidden under a picture drawn after it.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -277,5 +278,55 @@ TEST_F(TabletTest, TapToStartDimsTheWholeWindow) {
         EXPECT_LT(after[i], before[i] * 2 / 3);
     }
 }
+
+}  // namespace
+
+namespace {
+
+class BackdropTest : public GameTest, public ::testing::WithParamInterface<Window> {
+protected:
+    void SetUp() override { start(GetParam().width, GetParam().height); }
+};
+
+// A full-screen backdrop is scaled to fill the window, so its edges are the window's edges: it
+// runs out to them in the colour it has a little way in, with no frame round the screen.
+TEST_P(BackdropTest, FullScreenBackdropsRunToTheWindowEdgesWithoutAFrame) {
+    struct Screen {
+        const char* name;
+        engine::Scene* (*make)();
+    };
+    const Screen screens[] = {{"start", MLV_StartScene::scene},
+                              {"map", MLV_SelectLevelScene::scene}};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.name);
+        engine::Director::instance().replaceScene(s.make());
+        harness->advanceFrames(2);
+        engine::RefPtr<engine::Image> frame(harness->capture());
+        const int w = frame->width(), h = frame->height(), in = std::max(w, h) / 40;
+        auto sum = [&](int x, int y) {
+            const uint8_t* p = frame->data() + (static_cast<size_t>(y) * w + x) * 4;
+            return p[0] + p[1] + p[2];
+        };
+        // Each edge at a point where nothing stands in front of the backdrop, and the same
+        // line a little way in.
+        struct Edge {
+            const char* name;
+            int x, y, dx, dy;
+        };
+        const Edge edges[] = {{"left", 0, h * 45 / 100, in, 0},
+                              {"right", w - 1, h * 45 / 100, -in, 0},
+                              {"top", w * 85 / 100, 0, 0, in},
+                              {"bottom", w * 60 / 100, h - 1, 0, -in}};
+        for (const Edge& e : edges)
+            EXPECT_NEAR(sum(e.x, e.y), sum(e.x + e.dx, e.y + e.dy), 30) << e.name << " edge";
+    }
+}
+
+// Landscape windows show the frame between black bars; the backdrops fill portrait windows.
+INSTANTIATE_TEST_SUITE_P(Windows, BackdropTest,
+                         ::testing::Values(Window{480, 800}, Window{768, 1024}),
+                         [](const ::testing::TestParamInfo<Window>& info) {
+                             return "W" + windowName(info.param);
+                         });
 
 }  // namespace
