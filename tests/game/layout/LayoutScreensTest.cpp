@@ -294,10 +294,14 @@ TEST_P(BackdropTest, FullScreenBackdropsRunToTheWindowEdgesWithoutAFrame) {
     struct Screen {
         const char* name;
         engine::Scene* (*make)();
+        bool frameWide;  // fills the window only where the frame is as wide as the window
     };
-    const Screen screens[] = {{"start", MLV_StartScene::scene},
-                              {"map", MLV_SelectLevelScene::scene}};
+    const Screen screens[] = {{"start", MLV_StartScene::scene, false},
+                              {"map", MLV_SelectLevelScene::scene, false},
+                              {"fishing", MiniGameFishingScene::scene, true}};
+    const bool phone = GetParam().height * 320 >= GetParam().width * 480;
     for (const Screen& s : screens) {
+        if (s.frameWide && !phone) continue;
         SCOPED_TRACE(s.name);
         engine::Director::instance().replaceScene(s.make());
         harness->advanceFrames(2);
@@ -307,8 +311,8 @@ TEST_P(BackdropTest, FullScreenBackdropsRunToTheWindowEdgesWithoutAFrame) {
             const uint8_t* p = frame->data() + (static_cast<size_t>(y) * w + x) * 4;
             return p[0] + p[1] + p[2];
         };
-        // Each edge at a point where nothing stands in front of the backdrop, and the same
-        // line a little way in.
+        // Each edge at a point where nothing stands in front of the backdrop (the fishing
+        // game's sea included, below the count-down), and the same line a little way in.
         struct Edge {
             const char* name;
             int x, y, dx, dy;
@@ -317,8 +321,10 @@ TEST_P(BackdropTest, FullScreenBackdropsRunToTheWindowEdgesWithoutAFrame) {
                               {"right", w - 1, h * 45 / 100, -in, 0},
                               {"top", w * 85 / 100, 0, 0, in},
                               {"bottom", w * 60 / 100, h - 1, 0, -in}};
-        for (const Edge& e : edges)
+        for (const Edge& e : edges) {
+            if (s.frameWide && e.dy > 0) continue;  // the fishing game's top is the display
             EXPECT_NEAR(sum(e.x, e.y), sum(e.x + e.dx, e.y + e.dy), 30) << e.name << " edge";
+        }
     }
 }
 
