@@ -13,9 +13,11 @@
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
 #include "game/app/GameConstants.h"
+#include "game/app/GameSharedService.h"
 #include "game/app/MiniGamePropInfo.h"
 #include "game/app/MiniGameSharedService.h"
 #include "game/app/ZRUtilities.h"
+#include "game/flow/MLV_DisplayScene.h"
 #include "game/flow/MLV_SelectLevelScene.h"
 #include "game/flow/MLV_StartScene.h"
 #include "game/levels/MLV_StoolCleanScene.h"
@@ -133,6 +135,24 @@ TEST_P(LayoutScreensTest, MiniGameStop) {
     engine::Director::instance().pushScene(MiniGamePause::scene());
     harness->advanceFrames(2);
     screen("pause");
+}
+
+// The display scene and the drawing studio over it, its pens menu open: the tour reaches them
+// only in the phone's window.
+TEST_P(LayoutScreensTest, DisplayAndStudio) {
+    GameSharedService::getGameInstance()->finishedScene = 1;  // the toilet's display
+    show(MLV_DisplayScene::scene(nullptr, nullptr, nullptr));
+    wait(2);
+    screen("display");
+    ASSERT_TRUE(harness->tapNode(harness->findByTexture("ui_draw_button1.png")));
+    harness->advanceFrames(2);
+    ASSERT_NE(harness->findByClass("DrawScene"), nullptr);
+    screen("studio");
+    engine::Size win = engine::Director::instance().winSize();
+    harness->tap({80, win.height - 57 / 2.0f});  // the pen button in the top bar
+    wait(0.5);
+    ASSERT_NE(harness->findByClass("DrawPensMenu"), nullptr);
+    screen("studio-pens");
 }
 
 // The fishing boat floats at the sea top, just under the display's bar: on every window the bar
