@@ -218,6 +218,20 @@ Shape makeArrowLeft(float w, float h, float m, uint32_t) {
                                  {0.96f, 0.64f}});
     return {[=](V p) { return sdPolygon(p, pts); }, {}};
 }
+// A hooked arrow turning back to the left: a head at the upper left, its shaft bending round
+// on the right and coming back along the bottom.
+Shape makeUndo(float w, float h, float m, uint32_t) {
+    std::vector<V> head = scaled(w, h, {{0.06f, 0.66f}, {0.42f, 0.94f}, {0.42f, 0.38f}});
+    V c = {w * 0.6f, h * 0.44f};
+    float r = h * 0.22f, t = h * 0.085f;
+    return {[=](V p) {
+                float bend = std::max(std::fabs(len(p - c) - r) - t, c.x - p.x);
+                float shaft = sdSegment(p, {w * 0.4f, c.y + r}, {c.x, c.y + r}, t);
+                float tail = sdSegment(p, {w * 0.3f, c.y - r}, {c.x, c.y - r}, t);
+                return unite(sdPolygon(p, head), unite(bend, unite(shaft, tail)));
+            },
+            {}};
+}
 Shape makeArrowDown(float w, float h, float m, uint32_t) {
     std::vector<V> pts = scaled(w, h,
                                 {{0.36f, 0.96f},
@@ -759,6 +773,7 @@ const std::map<std::string, ShapeMaker>& shapes() {
         {"triangle", makeTriangle},
         {"arrow", makeArrowRight},
         {"arrow-left", makeArrowLeft},
+        {"undo", makeUndo},
         {"arrow-down", makeArrowDown},
         {"arrow-corner", makeArrowDownLeft},
         {"house", makeHouse},
