@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "engine/scene/RenderTexture.h"
@@ -262,6 +263,7 @@ TEST_F(DrawUndoStudioTest, UndoButtonFitsBesideTheOtherFourInEveryWindow) {
                  bar()->getEraserButton()})
             EXPECT_FALSE(undo.intersectsRect(box(other)));
         stroke({60, 60}, {200, 80});
+        look("studio-undo-" + std::to_string(window.w) + "x" + std::to_string(window.h));
         EXPECT_TRUE(harness->tapNode(undoButton()));
         harness->advanceFrames(1);
         EXPECT_FALSE(undoButton()->isEnabled()) << "the tap reached it";
