@@ -105,6 +105,12 @@ void cpuFrame(Renderer& renderer, Scene* scene) {
     AutoreleasePool::instance().drain();
 }
 
+// The frames the per-sprite figure times, in a function of their own, so that a profiler or a
+// cache simulator can count them alone (valgrind --toggle-collect=*measuredCpuFrame*).
+[[gnu::noinline]] void measuredCpuFrame(Renderer& renderer, Scene* scene) {
+    cpuFrame(renderer, scene);
+}
+
 void wholeFrame() {
     Director::instance().mainLoop(bench::kFrameStep);
     glFinish();
@@ -161,7 +167,7 @@ void BM_FrameCpuPerSprite(benchmark::State& state) {
     Renderer& renderer = Renderer::instance();
     renderer.setSubmitEnabled(false);
     for (int i = 0; i < bench::kWarmUpFrames; ++i) cpuFrame(renderer, scene);
-    for (auto _ : state) cpuFrame(renderer, scene);
+    for (auto _ : state) measuredCpuFrame(renderer, scene);
     renderer.setSubmitEnabled(true);
     state.counters["ns_per_sprite"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-9,

@@ -213,33 +213,27 @@ void ActionManager::update(double dt) {
     unsigned lastEpoch = pauseEpoch_ - 1;
     bool lastPaused = false;
     for (size_t i = 0; i < n; ++i) {
-        // Two stages: the entry's own objects (or its record) and its target far ahead, then,
-        // once those have arrived, what they point at (a sequence's running member).
+        // Records and entries are read in order, which the hardware fetches ahead by itself;
+        // the targets and the objects of actions stepped through their objects are not.
+        // Two stages: the target and the action's own object far ahead, then, once those
+        // have arrived, what the object points at (a sequence's running member).
         if (i + kPrefetchAhead < n) {
             const Entry& ahead = entries_[i + kPrefetchAhead];
+            // What the setters write spans the node's first three cache lines.
+            const char* node = reinterpret_cast<const char*>(ahead.target);
+            __builtin_prefetch(node);
+            __builtin_prefetch(node + 64);
+            __builtin_prefetch(node + 128);
             if (ahead.record == kNoRecord) {
                 __builtin_prefetch(ahead.action);
                 __builtin_prefetch(ahead.first);
-            } else {
-                const char* record = reinterpret_cast<const char*>(&records_[ahead.record]);
-                __builtin_prefetch(record);
-                __builtin_prefetch(record + 64);
-            }
-            // What the setters write spans the node's first three cache lines; once per run
-            // of a target's actions.
-            if (ahead.target != entries_[i + kPrefetchAhead - 1].target) {
-                const char* node = reinterpret_cast<const char*>(ahead.target);
-                __builtin_prefetch(node);
-                __builtin_prefetch(node + 64);
-                __builtin_prefetch(node + 128);
             }
         }
         if (i + kPrefetchAhead / 2 < n) {
             const Entry& ahead = entries_[i + kPrefetchAhead / 2];
-            if (!ahead.removed && ahead.record == kNoRecord) {
-                if (ahead.first->kind() == Action::Kind::Sequence)
-                    __builtin_prefetch(static_cast<Sequence*>(ahead.first)->currentMember());
-            }
+            if (ahead.record == kNoRecord && !ahead.removed &&
+                ahead.first->kind() == Action::Kind::Sequence)
+                __builtin_prefetch(static_cast<Sequence*>(ahead.first)->currentMember());
         }
         const Entry& e = entries_[i];
         if (e.removed) continue;

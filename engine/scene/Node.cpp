@@ -364,11 +364,27 @@ void Node::visit(Renderer& renderer, const Affine& parentToWorld, uint8_t parent
     }
     uint8_t passOn = childOpacity(parentOpacity);
     // Drawing does not change the tree, so the children are walked in place.
+    const size_t n = children_.size();
+    Node* const* kids = children_.data();
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
-        children_[i]->visit(renderer, toWorld, passOn);
+    for (; i < n && kids[i]->zOrder_ < 0; ++i) visitChild(kids, n, i, renderer, toWorld, passOn);
     draw(renderer, toWorld);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, toWorld, passOn);
+    for (; i < n; ++i) visitChild(kids, n, i, renderer, toWorld, passOn);
+}
+
+void Node::visitChild(Node* const* kids, size_t n, size_t i, Renderer& renderer,
+                      const Affine& toWorld, uint8_t opacity) {
+    // A child's visit starts with a miss on its fields, and siblings lie far apart once each
+    // has actions of its own: fetch the one a few ahead while this one draws.
+    constexpr size_t kAhead = 6;
+    if (i + kAhead < n) {
+        const char* next = reinterpret_cast<const char*>(kids[i + kAhead]);
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
+        __builtin_prefetch(next + 128);
+        __builtin_prefetch(next + 192);
+    }
+    kids[i]->visit(renderer, toWorld, opacity);
 }
 
 void Node::visit(Renderer& renderer) {

@@ -204,6 +204,8 @@ protected:
     mutable bool transformDirty_ = true;
 
     void markTransformDirty() { transformDirty_ = true; }
+    static void visitChild(Node* const* kids, size_t n, size_t i, Renderer& renderer,
+                           const Affine& toWorld, uint8_t opacity);
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     uint8_t childOpacity(uint8_t parentOpacity) const;

@@ -300,8 +300,14 @@ Java_com_vastra_tovanu_template_BridgeProbe_storedBool(JNIEnv* env, jclass, jstr
 #include "engine/input/Accelerometer.h"
 #include "game/draw/DrawScene.h"
 #include "game/flow/MLV_DisplayScene.h"
+#include "game/minigames/MiniGameCommomBgLayer.h"
+#include "game/minigames/MiniGameResult.h"
 #include "game/minigames/MiniGameScrollView.h"
 #include "game/minigames/getthing/MiniGameGetThingScene.h"
+#include "game/minigames/jump/GameElement.h"
+#include "game/minigames/jump/JumpGameLayer.h"
+#include "game/minigames/jump/Jumper.h"
+#include "game/minigames/jump/MiniGameJumpScene.h"
 
 namespace {
 template <typename T>
@@ -335,8 +341,50 @@ AccelerationCounter accelerations;
 // "catchBox": the catch game's box; "lastReading": the last accelerometer reading (x, y) and
 // its z with the count of readings; "readingsOffThread": one point per reading seen off the
 // render thread, none when all ran on it.
+// The jump game, in its world's points: "jumper": x, y, vertical and horizontal speed, state,
+// and half the width across which it touches a piece; "jumpPieces": the pieces, as x,y pairs;
+// "jumpGame": the score, the display's score, the paused state and the best stored.
+// "result": the result panel's score, coins and best.
 std::vector<float> scenePoints(const std::string& what, int index) {
     std::vector<float> out;
+    auto* jump = runningOf<MiniGameJumpScene>();
+    JumpGameLayer* world = jump ? jump->getGameLayer() : nullptr;
+    if (what == "jumper") {
+        Jumper* j = world ? world->getJumper() : nullptr;
+        if (j && j->getPicture()) {
+            float reach =
+                (world->getPieceSize().width + j->getPicture()->getContentSize().width) / 2;
+            out = {j->getPositionX(),
+                   j->getPositionY(),
+                   j->getVerticalSpeed(),
+                   j->getHorizontalSpeed(),
+                   static_cast<float>(j->getState()),
+                   reach};
+        }
+        return out;
+    }
+    if (what == "jumpPieces") {
+        if (world)
+            for (engine::Node* n : world->getChildren())
+                if (dynamic_cast<GameElement*>(n))
+                    out.insert(out.end(), {n->getPositionX(), n->getPositionY()});
+        return out;
+    }
+    if (what == "jumpGame") {
+        if (jump && jump->getDisplay())
+            out = {static_cast<float>(jump->getScore()),
+                   static_cast<float>(jump->getDisplay()->getScore()),
+                   static_cast<float>(jump->getPaused()),
+                   static_cast<float>(engine::UserDefaults::instance().getIntegerForKey(
+                       GameKeys::kJumpHighScore))};
+        return out;
+    }
+    if (what == "result") {
+        if (auto* result = runningOf<MiniGameResult>())
+            out = {static_cast<float>(result->getScore()), static_cast<float>(result->getCoins()),
+                   static_cast<float>(result->getBest())};
+        return out;
+    }
     if (what == "studioPicture") {
         auto* studio = runningOf<QuilloDraw::DrawScene>();
         if (studio && studio->getBackgroundNode()) {

@@ -15,7 +15,7 @@
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/MiniGameScenes.h"
-#include "tests/game/support/ChildHand.h"
+#include "tests/game/support/MiniGamePlayFixture.h"
 
 // A small game built the way every mini-game is: background, display, a game layer that waits
 // for the count-down, counts its time down and ends with the game-over panel and the result.
@@ -82,10 +82,10 @@ private:
     int best_ = 0;
 };
 
-class MiniGameTest : public ChildHandTest {
+class MiniGameTest : public MiniGamePlayTest {
 protected:
     void SetUp() override {
-        ChildHandTest::SetUp();
+        MiniGamePlayTest::SetUp();
         globle_GameId = 6;
         targetScore = 0;
         FakeMiniGame::builtCount = 0;
@@ -93,61 +93,12 @@ protected:
     }
     void TearDown() override {
         setMiniGameSceneFactory(FakeMiniGame::kId, before_);
-        ChildHandTest::TearDown();
+        MiniGamePlayTest::TearDown();
     }
 
-    void show(engine::Scene* scene) {
-        engine::Director::instance().replaceScene(scene);
-        harness->advanceFrames(1);
-    }
-    void push(engine::Scene* scene) {
-        engine::Director::instance().pushScene(scene);
-        harness->advanceFrames(1);
-    }
-    size_t stackDepth() const {
-        size_t n = 0;
-        while (engine::Director::instance().sceneAt(n)) ++n;
-        return n;
-    }
-    // The class of the running scene's main layer (backgrounds and plain layers skipped).
-    std::string screen() const {
-        engine::Scene* s = engine::Director::instance().getRunningScene();
-        if (!s) return "";
-        for (engine::Node* child : s->getChildren()) {
-            std::string name = child->className();
-            if (name != "MiniGameBgLayer" && name != "Layer" && name != "MiniGameCommomBgLayer")
-                return name;
-        }
-        return "";
-    }
     // A menu item found by its normal picture.
     engine::Node* button(const std::string& picture) const {
         return harness->findByTexture("MiniGames/UICommon/" + picture);
-    }
-    void tapButton(const std::string& picture) {
-        engine::Node* b = button(picture);
-        ASSERT_NE(b, nullptr) << picture;
-        harness->tapNode(b);
-    }
-    void keyRun(int boxes = 1) {
-        MiniGamePropInfo* info = MiniGamePropInfo::create();
-        info->setPicName("ui_mini_ys.png");
-        info->setKeyName("LEVEL_1_MINI");
-        info->setBoxNum(boxes);
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(info);
-    }
-    // The picture a sprite shows, by its file name in the pack.
-    static std::string picture(const engine::Sprite* sprite) {
-        std::string f = sprite ? sprite->textureFile() : "";
-        size_t slash = f.rfind('/');
-        return slash == std::string::npos ? f : f.substr(slash + 1);
-    }
-    int effects(const std::string& file) { return audio().countCalls("playEffect", file); }
-    // What a fresh process would read: only flushed writes count.
-    int onDisk(const char* key) {
-        engine::UserDefaults other;
-        if (!other.open(store().path())) return -1;
-        return other.getIntegerForKey(key);
     }
 
 private:

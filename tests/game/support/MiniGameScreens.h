@@ -34,15 +34,20 @@ inline void tapMiniGameButton(engine::Harness& harness, const std::string& uiPic
     harness.tapNode(b);
 }
 
-// On the key boxes: waits for them to come in, taps the box that holds the key and waits for it
-// to open. True when the boxes were there and ended done.
-inline bool openTheWinningBox(engine::Harness& harness) {
+// On the key boxes: waits for them to come in, taps the box of that tag and waits for it to
+// open. True when the boxes and the box were there and the boxes ended done.
+inline bool openMiniGameBox(engine::Harness& harness, int tag) {
     auto* boxes = dynamic_cast<MiniGameBoxScene*>(harness.findByClass("MiniGameBoxScene"));
     if (!boxes) return false;
     harness.advanceSeconds(0.4);
-    engine::Node* box = boxes->getBoxMenu() ? boxes->getBoxMenu()->getChildByTag(10) : nullptr;
+    engine::Node* box = boxes->getBoxMenu() ? boxes->getBoxMenu()->getChildByTag(tag) : nullptr;
     if (!box) return false;
     harness.tapNode(box);
     harness.advanceSeconds(1.6);
     return boxes->getState() == MiniGameBoxScene::kDone;
+}
+
+// Opens the box that holds the key of a one-box run.
+inline bool openTheWinningBox(engine::Harness& harness) {
+    return openMiniGameBox(harness, MiniGameBoxScene::kFirstBoxTag);
 }

@@ -10,6 +10,7 @@ import java.io.File;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
+import java.util.Arrays;
 import java.util.Comparator;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
@@ -300,20 +301,26 @@ public final class LifecycleTest {
         checkpoint("display scene with the doodle");
     }
 
+    // The start scene's gift button, the hub's cell of a game (from 0) and the instruction
+    // screen's start, to the game scene whose layer is named.
+    private static void openFromTheGift(int cell, String game) throws Exception {
+        tap(button("ui_gift.png"));
+        waitSeconds(0.6);
+        check(layers().contains("MiniGameMainPage"), "the hub after the gift: " + layers());
+        tap(scene("hubCell", cell));
+        waitSeconds(0.3);
+        tap(button("start.png"));
+        waitSeconds(0.6);
+        check(layers().contains(game), "the game " + game + ": " + layers());
+    }
+
     /**
      * The hub's catch game: the device's tilt, sent from the UI thread as the sensor reports
      * it (m/s^2, the reaction to gravity), moves the box on the render thread. Then out
      * through the pause menu and the hub's close button, back to the start scene.
      */
     private static void tiltInTheCatchGame() throws Exception {
-        tap(button("ui_gift.png"));
-        waitSeconds(0.6);
-        check(layers().contains("MiniGameMainPage"), "the hub after the gift: " + layers());
-        tap(scene("hubCell", 7));
-        waitSeconds(0.3);
-        tap(button("start.png"));
-        waitSeconds(0.6);
-        check(layers().contains("MiniGameGetThingScene"), "the catch game: " + layers());
+        openFromTheGift(7, "MiniGameGetThingScene");
         tap(new float[] {20, 20});  // the tap screen
         view.onRenderThread(() -> {
             BridgeProbe.installAccelerationCounter();
@@ -356,6 +363,141 @@ public final class LifecycleTest {
         tap(button("quit1.png"));
         waitSeconds(0.3);
         check(layers().contains("MiniGameMainPage"), "the hub after quitting: " + layers());
+        tap(button("x1.png"));
+        waitSeconds(1.0);  // the hub closes after 0.6 s
+    }
+
+    private static final float GRAVITY = 9.80665f;
+
+    // The device tilted so the game reads `g` on x (positive to the right): the sensor reports
+    // the reaction to gravity in m/s^2, so it reads the opposite.
+    private static void tiltBy(float g, long frame) throws Exception {
+        long t = 2_000_000_000L + frame * 16_666_667L;
+        float z = (float) Math.sqrt(Math.max(0, 1 - g * g)) * GRAVITY;
+        ui.submit(() -> activity.onSensorChanged(-g * GRAVITY, 0, z, t)).get();
+    }
+
+    // The shortest signed way from x to `to` across the wrap at 0 and 320.
+    private static float wayTo(float from, float to) {
+        float right = (to - from + 640) % 320f;
+        return right <= 160 ? right : right - 320;
+    }
+
+    // Frames until the jumper, from height y at vertical speed v, is at height `at` (rising
+    // first, 0.25 less speed a frame); -1 when it is not within four seconds.
+    private static int framesToHeight(float y, float v, float at) {
+        for (int t = 1; t <= 240; t++) {
+            float before = y;
+            v -= 0.25f;
+            y += v;
+            if ((before - at) * (y - at) <= 0 || Math.abs(y - at) < 20) return t;
+        }
+        return -1;
+    }
+
+    /**
+     * A child's steering in points a frame (7.5 at most either way): towards the highest piece
+     * it can still reach in time; retiring, away from the nearest piece around it, so that it
+     * falls and the round ends.
+     */
+    private static float steering(float[] jumper, float[] pieces, boolean retire) {
+        float x = jumper[0], y = jumper[1], v = jumper[2], reach = jumper[5];
+        float bestY = -1e9f, way = 0, nearest = 1e9f;
+        boolean found = false;
+        for (int i = 0; i + 1 < pieces.length; i += 2) {
+            float d = wayTo(x, pieces[i]), py = pieces[i + 1];
+            if (retire) {
+                if (Math.abs(d) < Math.abs(nearest) && py < y + 200 && py > y - 300) nearest = d;
+                continue;
+            }
+            int t = framesToHeight(y, v, py);
+            if (t < 0 || Math.abs(d) - reach + 4 > 7.5f * t) continue;
+            if (py > bestY) {
+                bestY = py;
+                way = d;
+                found = true;
+            }
+        }
+        if (retire) return nearest < 1e9f ? (nearest > 0 ? -7.5f : 7.5f) : 0;
+        return found ? Math.max(-7.5f, Math.min(7.5f, way)) : 0;
+    }
+
+    /**
+     * The hub's jump game played by tilting alone. Before the tap the character hops in place
+     * and the tilt steers it: 0.4 g is 5 points a frame, and a steeper tilt stops at 7.5. Then
+     * a round: the tilt takes it from piece to piece up past a score of 300, where the leap
+     * alone ends near 135, and away from them until it falls out; the result shows the score
+     * and stores it as the best. Out through the hub's close button to the start scene.
+     */
+    private static void tiltInTheJumpGame() throws Exception {
+        openFromTheGift(4, "MiniGameJumpScene");
+        float[] start = scene("jumper", 0);
+        check(start.length == 6, "the jump game's character");
+        if (start.length < 6) return;
+
+        long reading = 0;
+        final int frames = 16;
+        for (int i = 0; i < frames; i++) {
+            tiltBy(0.4f, reading++);
+            view.renderFrames(1);
+        }
+        float[] right = scene("jumper", 0);
+        save(view.snapshot(), "14-jump-tilted");
+        // A landing frame of the hop does not move it; the first reading moves it a frame late.
+        float moved = right[0] - start[0];
+        check(Math.abs(right[3] - 5) < 1e-4 && moved >= 5 * (frames - 3) && moved <= 5 * frames,
+              "tilted right by 0.4 g, it hops right at " + right[3] + " a frame, by " + moved);
+        for (int i = 0; i < frames; i++) {
+            tiltBy(-0.8f, reading++);
+            view.renderFrames(1);
+        }
+        float[] left = scene("jumper", 0);
+        moved = left[0] - right[0];
+        check(Math.abs(left[3] + 7.5f) < 1e-4 && moved <= -7.5f * (frames - 3)
+                  && moved >= -7.5f * frames,
+              "tilted left by 0.8 g, it hops left at the most, " + left[3] + ", by " + moved);
+        float[] game = scene("jumpGame", 0);
+        check(left[4] == 0 && game[0] == 0, "still hopping before the tap, score " + game[0]);
+        checkpoint("jump game, the tilt steers the hop: " + start[0] + " -> " + right[0] + " -> "
+                   + left[0]);
+
+        tap(new float[] {20, 20});  // the tap screen: the leap
+        int played = 0;
+        boolean looked = false;
+        for (; played < 60 * 90 && game[2] == 0; played++) {
+            float[] jumper = scene("jumper", 0);
+            float speed = steering(jumper, scene("jumpPieces", 0), game[0] >= 300);
+            tiltBy(speed / 12.5f, reading++);
+            view.renderFrames(1);
+            game = scene("jumpGame", 0);
+            if (!looked && game[0] > 200) {
+                save(view.snapshot(), "15-jump-climbing");
+                looked = true;
+            }
+        }
+        view.renderFrames(1);
+        game = scene("jumpGame", 0);
+        int score = (int) game[0];
+        check(layers().contains("MiniGameGameOver"), "the round over after " + played + " frames: "
+                                                         + layers());
+        check(score >= 300, "climbed by the tilt to " + score);
+        check(game[1] == score, "the display shows the score: " + game[1]);
+
+        waitSeconds(1.1);
+        tap(button("ok1.png"));
+        waitSeconds(0.6);
+        float[] result = scene("result", 0);
+        check(result.length == 3 && result[0] == score && result[1] == (int) (score * 0.002)
+                  && result[2] == score,
+              "the result shows the score " + score + ", its coins and the best: "
+                  + Arrays.toString(result));
+        check(scene("jumpGame", 0)[3] == score, "the best stored");
+        save(view.snapshot(), "16-jump-result");
+        checkpoint("jump game, a round tilted to " + score + " in " + played + " frames");
+
+        tap(button("done1.png"));
+        waitSeconds(0.3);
+        check(layers().contains("MiniGameMainPage"), "the hub after the result: " + layers());
         tap(button("x1.png"));
         waitSeconds(1.0);  // the hub closes after 0.6 s
     }
@@ -409,6 +551,9 @@ public final class LifecycleTest {
 
         tiltInTheCatchGame();
         check(layers().contains("MLV_StartScene"), "the start scene after the hub: " + layers());
+        tiltInTheJumpGame();
+        check(layers().contains("MLV_StartScene"), "the start scene after the jump game: "
+                                                       + layers());
 
         // The start button, tapped on the UI thread at its window pixel.
         float sx = px(160), sy = py(201.6f);

@@ -1,41 +1,23 @@
 #pragma once
 
-#include <cstdlib>
-#include <string>
 #include <vector>
 
-#include "engine/stage/Director.h"
 #include "game/app/GameKeys.h"
-#include "game/app/MiniGameSharedService.h"
 #include "game/minigames/MiniGameCommomBgLayer.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/betfly/MiniGameBetFlyScene.h"
-#include "tests/game/support/ChildHand.h"
+#include "tests/game/support/MiniGamePlayFixture.h"
 
 // The game on the pack, with helpers to open the fly game, get past its tap screen and
 // count-down, and reach its flies.
-class BetFlyTest : public ChildHandTest {
+class BetFlyTest : public MiniGamePlayTest {
 protected:
     void SetUp() override {
-        ChildHandTest::SetUp();
+        MiniGamePlayTest::SetUp();
         prepare();
     }
-    void prepare() {
-        srand48(11);
-        globle_GameId = kMiniGameBetFly;
-        targetScore = target[kMiniGameBetFly - 1];
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-    }
-    void TearDown() override {
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-        ChildHandTest::TearDown();
-    }
-
-    void push(engine::Scene* scene) {
-        engine::Director::instance().pushScene(scene);
-        harness->advanceFrames(1);
-    }
+    void prepare() { MiniGamePlayTest::prepare(kMiniGameBetFly, 11); }
     MiniGameBetFlyScene* game() const { return find<MiniGameBetFlyScene>("MiniGameBetFlyScene"); }
     // Touches the tap screen, then waits out the count-down.
     void passTapAndCountDown() {
@@ -87,16 +69,5 @@ protected:
     // Where a point of the game layer is on the screen.
     static engine::Vec2 onScreen(const MiniGameBetFlyScene* g, engine::Vec2 p) {
         return g->convertToWorldSpace(p);
-    }
-    int onDisk(const char* key) {
-        engine::UserDefaults other;
-        if (!other.open(store().path())) return -1;
-        return other.getIntegerForKey(key);
-    }
-    static std::string picture(const engine::Node* node) {
-        auto* sprite = dynamic_cast<const engine::Sprite*>(node);
-        std::string f = sprite ? sprite->textureFile() : "";
-        size_t slash = f.rfind('/');
-        return slash == std::string::npos ? f : f.substr(slash + 1);
     }
 };

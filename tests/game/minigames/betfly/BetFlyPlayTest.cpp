@@ -1,6 +1,4 @@
-#include "game/minigames/MiniGameScrollView.h"
 #include "tests/game/minigames/betfly/BetFlyFixture.h"
-#include "tests/game/support/MiniGameScreens.h"
 
 namespace {
 
@@ -11,12 +9,9 @@ protected:
     // A whole round draws thousands of frames: a small window of the usual shape keeps it fast.
     void SetUp() override {
         BetFlyTest::SetUp();
-        stop();
-        start(192, 320);
+        startSmall();
         prepare();
     }
-    std::string screen() const { return miniGameScreen(); }
-    void tapButton(const std::string& uiPicture) { tapMiniGameButton(*harness, uiPicture); }
     // Taps the first flying fly on screen and clear of the lid, as a child would.
     bool swatOne(MiniGameBetFlyScene* g) {
         engine::Size w = g->getWindowSize();
@@ -36,22 +31,9 @@ protected:
 TEST_F(BetFlyPlayTest, AFreeRoundFromTheHubSwatsFliesStoresTheBestAndReturnsToTheHub) {
     store().setIntegerForKey(GameKeys::kBetFlyHighScore, 3);
     store().flush();
-    wait(0.5);  // the gift button has popped up
-    engine::Node* gift = harness->findByTexture("ui_gift.png");
-    ASSERT_NE(gift, nullptr);
-    harness->tapNode(gift);
-    harness->advanceFrames(2);
-    ASSERT_EQ(screen(), "MiniGameMainPage");
-
-    auto* view = find<MiniGameScrollView>("MiniGameScrollView");
-    ASSERT_NE(view, nullptr);
-    harness->tapNode(view->getCells().at(kMiniGameBetFly - 1));
-    harness->advanceFrames(1);
-    ASSERT_EQ(screen(), "MiniGameReminder");
+    ASSERT_NO_FATAL_FAILURE(openTheHubFromTheGift());
+    ASSERT_NO_FATAL_FAILURE(startFromTheHub("MiniGameBetFlyScene"));
     EXPECT_EQ(targetScore, 72);
-    tapButton("start.png");
-    wait(0.6);
-    ASSERT_EQ(screen(), "MiniGameBetFlyScene");
     MiniGameBetFlyScene* g = game();
     ASSERT_NE(g, nullptr);
     ASSERT_NO_FATAL_FAILURE(passTapAndCountDown());
@@ -75,15 +57,12 @@ TEST_F(BetFlyPlayTest, AFreeRoundFromTheHubSwatsFliesStoresTheBestAndReturnsToTh
     EXPECT_LE(score, taps);
     EXPECT_EQ(g->getDisplay()->getScore(), score);
 
-    wait(1.1);
-    tapButton("ok1.png");
-    auto* result = find<MiniGameResult>("MiniGameResult");
+    MiniGameResult* result = toTheResult();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getScore(), score);
     EXPECT_EQ(result->getCoins(), static_cast<int>(score * 0.25));
     EXPECT_EQ(result->getBest(), score);
     EXPECT_EQ(onDisk(GameKeys::kBetFlyHighScore), score);
-    wait(0.6);
     look("betfly_result");
     tapButton("done1.png");
     harness->advanceFrames(1);

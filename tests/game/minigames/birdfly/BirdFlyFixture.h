@@ -20,8 +20,7 @@
 #include "game/minigames/birdfly/BirdFlyGameLayer.h"
 #include "game/minigames/birdfly/BirdFollow.h"
 #include "game/minigames/birdfly/MiniGameBirdFlyScene.h"
-#include "tests/game/support/GameFixture.h"
-#include "tests/game/support/MiniGameScreens.h"
+#include "tests/game/support/MiniGamePlayFixture.h"
 
 // A pilot as a child would fly: each frame it reads the bird and the things ahead from the node
 // tree, picks a height (a heart or white balloon it can reach, away from black balloons and
@@ -108,50 +107,19 @@ private:
 
 // The game on the pack, with helpers to open bird flight, get past its tap screen, fly it and
 // read the screens back.
-class BirdFlyTest : public GameTest {
+class BirdFlyTest : public MiniGamePlayTest {
 protected:
     // The shape of a phone (320 x 533 design points) in a small window: rounds draw fast.
     void SetUp() override {
         start(192, 320);
         prepare();
     }
-    void prepare(long seed = 5) {
-        srand48(seed);
-        globle_GameId = kMiniGameBirdFly;
-        targetScore = target[kMiniGameBirdFly - 1];
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-    }
-    void TearDown() override {
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-        GameTest::TearDown();
-    }
+    void prepare(long seed = 5) { MiniGamePlayTest::prepare(kMiniGameBirdFly, seed); }
 
-    void push(engine::Scene* scene) {
-        engine::Director::instance().pushScene(scene);
-        harness->advanceFrames(1);
-    }
-    void wait(double seconds) { harness->advanceSeconds(seconds); }
-    size_t stackDepth() const {
-        size_t n = 0;
-        while (engine::Director::instance().sceneAt(n)) ++n;
-        return n;
-    }
-    template <typename T>
-    T* find(const char* className) const {
-        return dynamic_cast<T*>(harness->findByClass(className));
-    }
     MiniGameBirdFlyScene* game() const {
         return find<MiniGameBirdFlyScene>("MiniGameBirdFlyScene");
     }
     MiniGameBoxScene* boxes() const { return find<MiniGameBoxScene>("MiniGameBoxScene"); }
-    void tapButton(const std::string& uiPicture) { tapMiniGameButton(*harness, uiPicture); }
-    void keyRun(int boxes, const char* key = "LEVEL_2_MINI") {
-        MiniGamePropInfo* info = MiniGamePropInfo::create();
-        info->setPicName("ui_mini_ys.png");
-        info->setKeyName(key);
-        info->setBoxNum(boxes);
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(info);
-    }
     // Touches the tap screen; play starts on the next frame.
     void passTapScreen() {
         ASSERT_NE(harness->findByClass("MiniGameTapLayer"), nullptr);
@@ -201,17 +169,5 @@ protected:
         layer->addChild(e, 1);
         e->scheduleUpdate();
         return e;
-    }
-    int effects(const std::string& file) { return audio().countCalls("playEffect", file); }
-    int onDisk(const char* key) {
-        engine::UserDefaults other;
-        if (!other.open(store().path())) return -1;
-        return other.getIntegerForKey(key);
-    }
-    static std::string picture(const engine::Node* node) {
-        auto* sprite = dynamic_cast<const engine::Sprite*>(node);
-        std::string f = sprite ? sprite->textureFile() : "";
-        size_t slash = f.rfind('/');
-        return slash == std::string::npos ? f : f.substr(slash + 1);
     }
 };

@@ -9,7 +9,6 @@ namespace {
 // instruction screen and the tap screen, flown to the ground, to the result and the key boxes.
 class BirdFlyPlayTest : public BirdFlyTest {
 protected:
-    std::string screen() const { return miniGameScreen(); }
     // From the hub: the bird flight cell, its instruction screen and a round flown with the
     // pilot on the random numbers of `seed`, to the result. Returns the score (-1 on failure).
     int playFromTheHub(long seed, const char* lookAt = nullptr) {
@@ -30,19 +29,16 @@ protected:
         if (!harness->findByClass("MiniGameGameOver")) return -1;
         int score = g->getScore();
         EXPECT_EQ(g->getDisplay()->getScore(), score);
-        wait(1.1);
-        tapButton("ok1.png");
-        auto* result = find<MiniGameResult>("MiniGameResult");
+        MiniGameResult* result = toTheResult();
         if (!result) return -1;
         EXPECT_EQ(result->getScore(), score);
         EXPECT_EQ(result->getCoins(), score / 40);
-        wait(0.6);
         return score;
     }
 };
 
 TEST_F(BirdFlyPlayTest, KeyRunsFromTheHubCellReachTheTargetAndWinTheKey) {
-    keyRun(1);
+    keyRun(1, "LEVEL_2_MINI");
     push(MiniGameMainPage::scene(4, true));
     harness->advanceFrames(1);
     ASSERT_EQ(screen(), "MiniGameMainPage");
@@ -82,19 +78,9 @@ TEST_F(BirdFlyPlayTest, KeyRunsFromTheHubCellReachTheTargetAndWinTheKey) {
 // A child who never holds: from the gift button's hub, the bird sinks to the ground soon after
 // the tap, and done leads back to the hub with the round's best stored.
 TEST_F(BirdFlyPlayTest, AFreeRoundWithoutAHoldEndsOnTheGroundAndDoneReturnsToTheHub) {
-    wait(0.5);  // the gift button has popped up
-    engine::Node* gift = harness->findByTexture("ui_gift.png");
-    ASSERT_NE(gift, nullptr);
-    harness->tapNode(gift);
-    harness->advanceFrames(2);
-    ASSERT_EQ(screen(), "MiniGameMainPage");
+    ASSERT_NO_FATAL_FAILURE(openTheHubFromTheGift());
     size_t hubDepth = stackDepth();
-    auto* view = find<MiniGameScrollView>("MiniGameScrollView");
-    ASSERT_NE(view, nullptr);
-    harness->tapNode(view->getCells().at(kMiniGameBirdFly - 1));
-    harness->advanceFrames(1);
-    tapButton("start.png");
-    wait(0.6);
+    ASSERT_NO_FATAL_FAILURE(startFromTheHub("MiniGameBirdFlyScene"));
     MiniGameBirdFlyScene* g = game();
     ASSERT_NE(g, nullptr);
     ASSERT_NO_FATAL_FAILURE(passTapScreen());
@@ -104,13 +90,10 @@ TEST_F(BirdFlyPlayTest, AFreeRoundWithoutAHoldEndsOnTheGroundAndDoneReturnsToThe
     EXPECT_FALSE(g->isTimeUp());
     int score = g->getScore();
     EXPECT_GT(score, 0);
-    wait(1.1);
-    tapButton("ok1.png");
-    auto* result = find<MiniGameResult>("MiniGameResult");
+    MiniGameResult* result = toTheResult();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getBest(), score);
     EXPECT_EQ(onDisk(GameKeys::kBirdFlyHighScore), score);
-    wait(0.6);
     tapButton("done1.png");
     harness->advanceFrames(1);
     EXPECT_EQ(screen(), "MiniGameMainPage");

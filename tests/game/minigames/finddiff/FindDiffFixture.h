@@ -1,52 +1,32 @@
 #pragma once
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "engine/stage/Director.h"
 #include "game/app/GameKeys.h"
-#include "game/app/MiniGameSharedService.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/finddiff/MiniGameFindDiffScene.h"
-#include "tests/game/support/ChildHand.h"
+#include "tests/game/support/MiniGamePlayFixture.h"
 
 // The game on the pack, with helpers to open find-the-difference and play it as a child would:
 // the odd picture is told apart from the node tree by its picture file alone.
-class FindDiffTest : public ChildHandTest {
+class FindDiffTest : public MiniGamePlayTest {
 protected:
     // Whole rounds draw thousands of frames: a small window of the usual shape keeps them fast.
     void SetUp() override {
         start(192, 320);
-        srand48(11);
-        globle_GameId = kMiniGameFindDiff;
-        targetScore = target[kMiniGameFindDiff - 1];
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-    }
-    void TearDown() override {
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-        ChildHandTest::TearDown();
+        prepare(kMiniGameFindDiff, 11);
     }
 
-    void push(engine::Scene* scene) {
-        engine::Director::instance().pushScene(scene);
-        harness->advanceFrames(1);
-    }
     MiniGameFindDiffScene* game() const {
-        return dynamic_cast<MiniGameFindDiffScene*>(harness->findByClass("MiniGameFindDiffScene"));
+        return find<MiniGameFindDiffScene>("MiniGameFindDiffScene");
     }
     // Opens the game as the hub would and waits out the count-down.
     MiniGameFindDiffScene* startGame() {
         push(MiniGameFindDiffScene::scene());
         wait(4.1);
         return game();
-    }
-    static std::string picture(const engine::Node* node) {
-        auto* sprite = dynamic_cast<const engine::Sprite*>(node);
-        std::string f = sprite ? sprite->textureFile() : "";
-        size_t slash = f.rfind('/');
-        return slash == std::string::npos ? f : f.substr(slash + 1);
     }
     // The visible pictures of the grid on screen, in the order the tree holds them.
     std::vector<engine::Sprite*> shownPictures() const {
@@ -70,12 +50,5 @@ protected:
         for (engine::Sprite* s : shownPictures())
             if (picture(s) != picture(odd)) return s;
         return nullptr;
-    }
-    int effects(const std::string& file) { return audio().countCalls("playEffect", file); }
-    // What a fresh process would read: only flushed writes count.
-    int onDisk(const char* key) {
-        engine::UserDefaults other;
-        if (!other.open(store().path())) return -1;
-        return other.getIntegerForKey(key);
     }
 };

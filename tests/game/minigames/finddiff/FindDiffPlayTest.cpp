@@ -1,4 +1,3 @@
-#include "game/minigames/MiniGameScrollView.h"
 #include "tests/game/minigames/finddiff/FindDiffFixture.h"
 
 namespace {
@@ -9,21 +8,9 @@ namespace {
 TEST_F(FindDiffTest, FreeRoundFromTheHubFindsPicturesToTheResultAndStoresTheBest) {
     store().setIntegerForKey(GameKeys::kFindHighScore, 3);
     store().flush();
-    wait(0.5);  // the gift button has popped up
-    engine::Node* gift = harness->findByTexture("ui_gift.png");
-    ASSERT_NE(gift, nullptr);
-    harness->tapNode(gift);
-    harness->advanceFrames(2);
-    auto* view = dynamic_cast<MiniGameScrollView*>(harness->findByClass("MiniGameScrollView"));
-    ASSERT_NE(view, nullptr);
-    harness->tapNode(view->getCells().at(kMiniGameFindDiff - 1));
-    harness->advanceFrames(1);
-    ASSERT_NE(harness->findByClass("MiniGameReminder"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openTheHubFromTheGift());
+    ASSERT_NO_FATAL_FAILURE(startFromTheHub("MiniGameFindDiffScene"));
     EXPECT_EQ(targetScore, 40);
-    engine::Node* start = harness->findByTexture("MiniGames/UICommon/start.png");
-    ASSERT_NE(start, nullptr);
-    harness->tapNode(start);
-    wait(0.6);
     MiniGameFindDiffScene* g = game();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->getPaused(), MiniGameFindDiffScene::kWaiting);
@@ -60,19 +47,12 @@ TEST_F(FindDiffTest, FreeRoundFromTheHubFindsPicturesToTheResultAndStoresTheBest
     EXPECT_EQ(effects("touchWrong.mp3"), g->getFound());
     EXPECT_EQ(effects("touchCorrect.mp3"), misses);
 
-    wait(1.1);
-    engine::Node* ok = harness->findByTexture("MiniGames/UICommon/ok1.png");
-    ASSERT_NE(ok, nullptr);
-    harness->tapNode(ok);
-    auto* result = dynamic_cast<MiniGameResult*>(harness->findByClass("MiniGameResult"));
+    MiniGameResult* result = toTheResult();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getBest(), g->getScore());
     EXPECT_EQ(onDisk(GameKeys::kFindHighScore), g->getScore());
-    wait(0.6);
     look("finddiff_result");
-    engine::Node* done = harness->findByTexture("MiniGames/UICommon/done1.png");
-    ASSERT_NE(done, nullptr);
-    harness->tapNode(done);
+    tapButton("done1.png");
     harness->advanceFrames(1);
     EXPECT_NE(harness->findByClass("MiniGameMainPage"), nullptr);
     EXPECT_EQ(harness->missingResources(), 0);

@@ -12,8 +12,7 @@ TEST_F(FindDiffTest, ATapOnTheOddPictureAfterTimeUpScoresNeitherOnTheDisplayNorI
     g->setElapsedFrames(MiniGameFindDiffScene::kTotalFrames - 1);
     harness->advanceFrames(1);
     ASSERT_EQ(g->getPaused(), MiniGameFindDiffScene::kFinished);
-    auto* display =
-        dynamic_cast<MiniGameCommomBgLayer*>(harness->findByClass("MiniGameCommomBgLayer"));
+    auto* display = find<MiniGameCommomBgLayer>("MiniGameCommomBgLayer");
     ASSERT_NE(display, nullptr);
     int shown = display->getScore();
 
@@ -25,11 +24,7 @@ TEST_F(FindDiffTest, ATapOnTheOddPictureAfterTimeUpScoresNeitherOnTheDisplayNorI
     EXPECT_EQ(display->getScore(), shown);
     EXPECT_EQ(effects("touchWrong.mp3"), 0);
 
-    wait(1.1);
-    engine::Node* ok = harness->findByTexture("MiniGames/UICommon/ok1.png");
-    ASSERT_NE(ok, nullptr);
-    harness->tapNode(ok);
-    auto* result = dynamic_cast<MiniGameResult*>(harness->findByClass("MiniGameResult"));
+    MiniGameResult* result = toTheResult();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getScore(), shown);
 }

@@ -1,6 +1,5 @@
 #include "game/minigames/MiniGameMainPage.h"
 #include "tests/game/minigames/getthing/GetThingFixture.h"
-#include "tests/game/support/MiniGameScreens.h"
 
 namespace {
 
@@ -11,24 +10,14 @@ protected:
     // Whole rounds draw thousands of frames: a small window of the usual shape keeps them fast.
     void SetUp() override {
         GetThingTest::SetUp();
-        stop();
-        start(192, 320);
+        startSmall();
         prepare();
     }
-    std::string screen() const { return miniGameScreen(); }
-    void tapButton(const std::string& uiPicture) { tapMiniGameButton(*harness, uiPicture); }
     // From the hub: the catch cell, its instruction screen, a round tilted to the game-over
     // panel and its result. Leaves the result's done button tapped.
     void playFromTheHub(int* score, const std::string& lookAs) {
-        auto* view = find<MiniGameScrollView>("MiniGameScrollView");
-        ASSERT_NE(view, nullptr);
-        harness->tapNode(view->getCells().at(kMiniGameGetThing - 1));
-        harness->advanceFrames(1);
-        ASSERT_EQ(screen(), "MiniGameReminder");
+        ASSERT_NO_FATAL_FAILURE(startFromTheHub("MiniGameGetThingScene"));
         EXPECT_EQ(targetScore, 70);
-        tapButton("start.png");
-        wait(0.6);
-        ASSERT_EQ(screen(), "MiniGameGetThingScene");
         MiniGameGetThingScene* g = game();
         ASSERT_NE(g, nullptr);
         ASSERT_NO_FATAL_FAILURE(passTap());
@@ -63,13 +52,7 @@ TEST_F(GetThingPlayTest, AKeyRunReachesTheTargetWithinAFewRoundsAndWinsTheKey) {
             ASSERT_EQ(screen(), "MiniGameMainPage");  // a missed target goes back for another try
             continue;
         }
-        ASSERT_TRUE(openTheWinningBox(*harness)) << "the key boxes did not open the key";
-        EXPECT_EQ(onDisk("LEVEL_2_MINI"), 1);
-        // Done leaves the game and the hub: back to where the hub was opened from.
-        tapButton("done1.png");
-        harness->advanceFrames(1);
-        EXPECT_EQ(engine::Director::instance().sceneAt(1), nullptr);
-        EXPECT_EQ(harness->findByClass("MiniGameMainPage"), nullptr);
+        ASSERT_NO_FATAL_FAILURE(takeTheKeyAndLeave("LEVEL_2_MINI"));
         won = true;
         break;
     }
@@ -80,12 +63,7 @@ TEST_F(GetThingPlayTest, AKeyRunReachesTheTargetWithinAFewRoundsAndWinsTheKey) {
 TEST_F(GetThingPlayTest, AFreeRoundFromTheGiftButtonStoresABeatenBestAndReturnsToTheHub) {
     store().setIntegerForKey(GameKeys::kGetHighScore, 4);
     store().flush();
-    wait(0.5);  // the gift button has popped up
-    engine::Node* gift = harness->findByTexture("ui_gift.png");
-    ASSERT_NE(gift, nullptr);
-    harness->tapNode(gift);
-    harness->advanceFrames(2);
-    ASSERT_EQ(screen(), "MiniGameMainPage");
+    ASSERT_NO_FATAL_FAILURE(openTheHubFromTheGift());
     srand48(9);
     int score = 0;
     ASSERT_NO_FATAL_FAILURE(playFromTheHub(&score, "getthing_free"));

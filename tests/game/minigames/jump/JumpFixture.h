@@ -115,15 +115,4 @@ protected:
         }
         return frame;
     }
-    int onDisk(const char* key) {
-        engine::UserDefaults other;
-        if (!other.open(store().path())) return -1;
-        return other.getIntegerForKey(key);
-    }
-    static std::string picture(const engine::Node* node) {
-        auto* sprite = dynamic_cast<const engine::Sprite*>(node);
-        std::string f = sprite ? sprite->textureFile() : "";
-        size_t slash = f.rfind('/');
-        return slash == std::string::npos ? f : f.substr(slash + 1);
-    }
 };

@@ -1,6 +1,5 @@
 #include "game/minigames/MiniGameMainPage.h"
 #include "tests/game/minigames/jump/JumpFixture.h"
-#include "tests/game/support/MiniGameScreens.h"
 
 namespace {
 
@@ -11,24 +10,14 @@ protected:
     // Whole rounds draw thousands of frames: a small window of the usual shape keeps them fast.
     void SetUp() override {
         JumpTest::SetUp();
-        stop();
-        start(192, 320);
+        startSmall();
         prepare();
     }
-    std::string screen() const { return miniGameScreen(); }
-    void tapButton(const std::string& uiPicture) { tapMiniGameButton(*harness, uiPicture); }
     // From the hub: the jump cell, its instruction screen, a round tilted to the game-over
     // panel and its result. Leaves the result's done button tapped.
     void playFromTheHub(int* score, const std::string& lookAs, int retireAt) {
-        auto* view = find<MiniGameScrollView>("MiniGameScrollView");
-        ASSERT_NE(view, nullptr);
-        harness->tapNode(view->getCells().at(kMiniGameJump - 1));
-        harness->advanceFrames(1);
-        ASSERT_EQ(screen(), "MiniGameReminder");
+        ASSERT_NO_FATAL_FAILURE(startFromTheHub("MiniGameJumpScene"));
         EXPECT_EQ(targetScore, 1000);
-        tapButton("start.png");
-        wait(0.6);
-        ASSERT_EQ(screen(), "MiniGameJumpScene");
         MiniGameJumpScene* g = game();
         ASSERT_NE(g, nullptr);
         ASSERT_NO_FATAL_FAILURE(passTap());
@@ -65,13 +54,7 @@ TEST_F(JumpPlayTest, AKeyRunReachesTheTargetWithinAFewRoundsAndWinsTheKey) {
             ASSERT_EQ(screen(), "MiniGameMainPage");  // a missed target goes back for another try
             continue;
         }
-        ASSERT_TRUE(openTheWinningBox(*harness)) << "the key boxes did not open the key";
-        EXPECT_EQ(onDisk("LEVEL_3_MINI"), 1);
-        // Done leaves the game and the hub: back to where the hub was opened from.
-        tapButton("done1.png");
-        harness->advanceFrames(1);
-        EXPECT_EQ(engine::Director::instance().sceneAt(1), nullptr);
-        EXPECT_EQ(harness->findByClass("MiniGameMainPage"), nullptr);
+        ASSERT_NO_FATAL_FAILURE(takeTheKeyAndLeave("LEVEL_3_MINI"));
         won = true;
         break;
     }
@@ -82,12 +65,7 @@ TEST_F(JumpPlayTest, AKeyRunReachesTheTargetWithinAFewRoundsAndWinsTheKey) {
 TEST_F(JumpPlayTest, AFreeRoundFromTheGiftButtonStoresABeatenBestAndReturnsToTheHub) {
     store().setIntegerForKey(GameKeys::kJumpHighScore, 4);
     store().flush();
-    wait(0.5);  // the gift button has popped up
-    engine::Node* gift = harness->findByTexture("ui_gift.png");
-    ASSERT_NE(gift, nullptr);
-    harness->tapNode(gift);
-    harness->advanceFrames(2);
-    ASSERT_EQ(screen(), "MiniGameMainPage");
+    ASSERT_NO_FATAL_FAILURE(openTheHubFromTheGift());
     srand48(9);
     int score = 0;
     ASSERT_NO_FATAL_FAILURE(playFromTheHub(&score, "jump_free", 300));

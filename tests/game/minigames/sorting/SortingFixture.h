@@ -1,31 +1,18 @@
 #pragma once
 
-#include <cstdlib>
-#include <string>
-
-#include "engine/stage/Director.h"
 #include "game/app/GameKeys.h"
-#include "game/app/MiniGameSharedService.h"
 #include "game/minigames/MiniGameGlobals.h"
 #include "game/minigames/MiniGameResult.h"
 #include "game/minigames/sorting/MiniGameSortingScene.h"
-#include "tests/game/support/ChildHand.h"
-#include "tests/game/support/MiniGameScreens.h"
+#include "tests/game/support/MiniGamePlayFixture.h"
 
 // The game on the pack, with helpers to open the sorting game and swipe its queue as a child
 // would: points are taken from the queue's nodes and given in the queue layer's space.
-class SortingTest : public ChildHandTest {
+class SortingTest : public MiniGamePlayTest {
 protected:
     void SetUp() override {
-        ChildHandTest::SetUp();
-        srand48(11);
-        globle_GameId = kMiniGameSorting;
-        targetScore = target[kMiniGameSorting - 1];
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-    }
-    void TearDown() override {
-        MiniGameSharedService::getGameInstance()->setCurrentPropInfo(nullptr);
-        ChildHandTest::TearDown();
+        MiniGamePlayTest::SetUp();
+        prepare(kMiniGameSorting, 11);
     }
 
     MiniGameSortingScene* game() const {
@@ -33,8 +20,7 @@ protected:
     }
     // Opens the game directly and waits out the count-down.
     MiniGameSortingScene* startGame() {
-        engine::Director::instance().pushScene(MiniGameSortingScene::scene());
-        harness->advanceFrames(1);
+        push(MiniGameSortingScene::scene());
         wait(4.1);
         return game();
     }
@@ -66,14 +52,7 @@ protected:
         float dx = doorX > front(g).x ? 60.0f : -60.0f;
         swipe(g, front(g), dx);
     }
-    int effects(const std::string& file) { return audio().countCalls("playEffect", file); }
     int rightSounds() {
         return effects("slRight1.mp3") + effects("slRight2.mp3") + effects("slRight3.mp3");
-    }
-    void tapButton(const std::string& uiPicture) { tapMiniGameButton(*harness, uiPicture); }
-    int onDisk(const char* key) {
-        engine::UserDefaults other;
-        if (!other.open(store().path())) return -1;
-        return other.getIntegerForKey(key);
     }
 };

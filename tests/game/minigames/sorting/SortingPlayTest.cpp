@@ -1,4 +1,3 @@
-#include "game/minigames/MiniGameScrollView.h"
 #include "tests/game/minigames/sorting/SortingFixture.h"
 
 namespace {
@@ -9,41 +8,16 @@ class SortingPlayTest : public SortingTest {
 protected:
     void SetUp() override {
         SortingTest::SetUp();
-        stop();
-        start(192, 320);
-    }
-    std::string screen() const {
-        engine::Scene* s = engine::Director::instance().getRunningScene();
-        if (!s) return "";
-        for (engine::Node* child : s->getChildren()) {
-            std::string name = child->className();
-            if (name != "MiniGameBgLayer" && name != "Layer" && name != "MiniGameCommomBgLayer" &&
-                name != "ZRBgLayer")
-                return name;
-        }
-        return "";
+        startSmall();
     }
 };
 
 TEST_F(SortingPlayTest, FreeRoundFromTheHubSortsTheQueueAndStoresABeatenBest) {
     store().setIntegerForKey(GameKeys::kSortHighScore, 5);
     store().flush();
-    wait(0.5);  // the gift button has popped up
-    engine::Node* gift = harness->findByTexture("ui_gift.png");
-    ASSERT_NE(gift, nullptr);
-    harness->tapNode(gift);
-    harness->advanceFrames(2);
-    ASSERT_EQ(screen(), "MiniGameMainPage");
-
-    auto* view = find<MiniGameScrollView>("MiniGameScrollView");
-    ASSERT_NE(view, nullptr);
-    harness->tapNode(view->getCells().at(kMiniGameSorting - 1));
-    harness->advanceFrames(1);
-    ASSERT_EQ(screen(), "MiniGameReminder");
+    ASSERT_NO_FATAL_FAILURE(openTheHubFromTheGift());
+    ASSERT_NO_FATAL_FAILURE(startFromTheHub("MiniGameSortingScene"));
     EXPECT_EQ(targetScore, 72);
-    tapButton("start.png");
-    wait(0.6);
-    ASSERT_EQ(screen(), "MiniGameSortingScene");
     MiniGameSortingScene* g = game();
     ASSERT_NE(g, nullptr);
     wait(4.1);
@@ -64,13 +38,10 @@ TEST_F(SortingPlayTest, FreeRoundFromTheHubSortsTheQueueAndStoresABeatenBest) {
     int score = g->getScore();
     EXPECT_GT(score, 72);
     EXPECT_GT(effects("slWrong.mp3"), 5);
-    wait(1.1);
-    tapButton("ok1.png");
-    auto* result = find<MiniGameResult>("MiniGameResult");
+    MiniGameResult* result = toTheResult();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getBest(), score);
     EXPECT_EQ(onDisk(GameKeys::kSortHighScore), score);
-    wait(0.6);
     look("sorting_result");
     tapButton("done1.png");
     harness->advanceFrames(1);

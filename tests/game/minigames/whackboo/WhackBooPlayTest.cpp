@@ -12,8 +12,7 @@ protected:
     // Whole rounds draw thousands of frames: a small window of the usual shape keeps them fast.
     void SetUp() override {
         WhackTest::SetUp();
-        stop();
-        start(192, 320);
+        startSmall();
     }
     void tapPicture(const char* picture) {
         engine::Node* image = harness->findByTexture(picture);
@@ -25,15 +24,8 @@ protected:
     // From the hub: the whack-a-ghost cell, its instruction screen, the game played to the end
     // and its result.
     void playWhackBooFromTheHub(int minScore) {
-        auto* view = find<MiniGameScrollView>("MiniGameScrollView");
-        ASSERT_NE(view, nullptr);
-        harness->tapNode(view->getCells().at(kMiniGameWhackBoo - 1));
-        harness->advanceFrames(1);
-        ASSERT_EQ(screen(), "MiniGameReminder");
+        ASSERT_NO_FATAL_FAILURE(startFromTheHub("MiniGameWhackBooLayer"));
         EXPECT_EQ(targetScore, 550);
-        tapButton("start.png");
-        wait(0.6);
-        ASSERT_EQ(screen(), "MiniGameWhackBooLayer");
         MiniGameWhackBooLayer* g = game();
         ASSERT_NE(g, nullptr);
         wait(4.1);
@@ -41,10 +33,7 @@ protected:
         playToTheEnd(g);
         ASSERT_NE(harness->findByClass("MiniGameGameOver"), nullptr);
         EXPECT_GT(MiniGameWhackBooLayer::score, minScore);
-        wait(1.1);
-        tapButton("ok1.png");
-        ASSERT_NE(find<MiniGameResult>("MiniGameResult"), nullptr);
-        wait(0.6);
+        ASSERT_NE(toTheResult(), nullptr);
         bool keyRun = MiniGameSharedService::getGameInstance()->getCurrentPropInfo() != nullptr;
         look(std::string("whackboo_result_") + (keyRun ? "key" : "free"));
         tapButton("done1.png");
@@ -72,7 +61,7 @@ TEST_F(WhackBooPlayTest, KeyRunFromStopOneWinsTheKeyAndTheCarDrivesToHouseTwo) {
     MiniGameBoxScene* b = boxes();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->getBoxCount(), 1);
-    ASSERT_NO_FATAL_FAILURE(openBox(10));
+    ASSERT_TRUE(openTheWinningBox(*harness));
     EXPECT_EQ(onDisk("LEVEL_1_MINI"), 1);
     tapButton("done1.png");
     harness->advanceFrames(1);
@@ -94,12 +83,7 @@ TEST_F(WhackBooPlayTest, KeyRunFromStopOneWinsTheKeyAndTheCarDrivesToHouseTwo) {
 TEST_F(WhackBooPlayTest, FreeRoundFromTheGiftButtonStoresABeatenBestAndReturnsToTheHub) {
     store().setIntegerForKey(GameKeys::kWhackBooHighScore, 5);
     store().flush();
-    wait(0.5);  // the gift button has popped up
-    engine::Node* gift = harness->findByTexture("ui_gift.png");
-    ASSERT_NE(gift, nullptr);
-    harness->tapNode(gift);
-    harness->advanceFrames(2);
-    ASSERT_EQ(screen(), "MiniGameMainPage");
+    ASSERT_NO_FATAL_FAILURE(openTheHubFromTheGift());
     EXPECT_EQ(MiniGameSharedService::getGameInstance()->getCurrentPropInfo(), nullptr);
 
     ASSERT_NO_FATAL_FAILURE(playWhackBooFromTheHub(5));

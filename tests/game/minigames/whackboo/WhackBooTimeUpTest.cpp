@@ -48,9 +48,7 @@ TEST_F(WhackBooTimeUpTest, ATapLiftedAfterTimeUpScoresNeitherOnTheDisplayNorInTh
                   audio().countCalls("playEffect", "WhackBoo_coin.mp3"),
               0);
 
-    wait(1.1);
-    tapButton("ok1.png");
-    auto* result = find<MiniGameResult>("MiniGameResult");
+    MiniGameResult* result = toTheResult();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getScore(), shown);
 }

@@ -27,7 +27,9 @@ public final class BridgeProbe {
      * scale on screen), "doodle" (one point when the display scene holds one), "hubCell"
      * (index: the game), "catchBox"; "lastReading" (x, y, z and the count of readings since
      * installAccelerationCounter), "readingsOffThread" (a point per reading off the render
-     * thread).
+     * thread); the jump game's "jumper" (x, y, vertical and horizontal speed, state, half the
+     * width across which it touches a piece), "jumpPieces" (x,y pairs) and "jumpGame" (score,
+     * the display's score, paused, the best stored); "result" (score, coins, best).
      */
     public static native float[] scenePoints(String what, int index);
     public static native void installAccelerationCounter();
