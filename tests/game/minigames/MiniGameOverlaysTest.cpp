@@ -311,7 +311,7 @@ TEST_F(OverlayTest, EachRoundIsCreditedOnceEvenWhenItsPanelIsClosedAtOnce) {
     store().flush();
     ASSERT_NO_FATAL_FAILURE(playToResult(30));
     // Done as soon as it answers, before the coins have counted up.
-    MiniGameCoinCounter* counting = result()->getCoinCounter();
+    engine::RefPtr<MiniGameCoinCounter> counting(result()->getCoinCounter());
     for (int i = 0; i < 40 && stackDepth() == 2; ++i) {
         EXPECT_LT(counting->getCoins(), 12);
         tapButton("done1.png");
