@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The pictures the game handed to the album during a headless run, read back from the files it
+// wrote and copied beside the screenshots, so the contact sheet shows what a parent finds in the
+// album. The runner's host answers every save, so each save names a file that must exist.
+class AlbumPictures {
+public:
+    explicit AlbumPictures(std::string outputDir) : outputDir_(std::move(outputDir)) {}
+
+    struct Picture {
+        std::string path;     // the copy in the output folder
+        std::string caption;  // what the sheet says under it
+    };
+    // The saves asked of the host since the last call, each read back and copied as
+    // album-N.png. A save whose file cannot be read or is not a picture is an error.
+    std::vector<Picture> collectNew();
+    // Why the last save could not be read back; "" while every save could.
+    const std::string& error() const { return error_; }
+
+    static constexpr const char* kSaveCall = "saveToAlbumWithFile ";
+
+private:
+    std::string outputDir_;
+    std::string error_;
+    size_t callsSeen_ = 0;
+    int copies_ = 0;
+};
