@@ -5,22 +5,22 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/core/RefPtr.h"
-#include "engine/harness/HostCallLog.h"
 #include "engine/render/Image.h"
+#include "game/app/HostServices.h"
+#include "game/app/RecordingHostServices.h"
 
 std::vector<AlbumPictures::Picture> AlbumPictures::collectNew() {
     std::vector<Picture> found;
-    const std::vector<std::string>& calls = engine::HostCallLog::instance().calls();
-    const std::string prefix = kSaveCall;
-    if (callsSeen_ > calls.size()) callsSeen_ = 0;  // the log was cleared meanwhile
-    for (; callsSeen_ < calls.size(); ++callsSeen_) {
-        const std::string& call = calls[callsSeen_];
-        if (call.compare(0, prefix.size(), prefix) != 0) continue;
-        std::string saved = call.substr(prefix.size());
-        std::vector<uint8_t> bytes;
+    auto* host = dynamic_cast<RecordingHostServices*>(&HostServices::current());
+    if (!host) return found;
+    const std::vector<RecordingHostServices::AlbumCopy>& album = host->album();
+    for (; copiesSeen_ < album.size(); ++copiesSeen_) {
+        const RecordingHostServices::AlbumCopy& kept = album[copiesSeen_];
+        const std::string& saved = kept.path;
+        const std::vector<uint8_t>& bytes = kept.bytes;
         std::string why;
-        if (!engine::FileUtils::instance().readFile(saved, bytes, why)) {
-            error_ = "the album picture " + saved + " cannot be read: " + why;
+        if (bytes.empty()) {
+            error_ = "the album picture " + saved + " cannot be read: " + kept.whyUnread;
             continue;
         }
         engine::RefPtr<engine::Image> image(engine::Image::decode(bytes.data(), bytes.size(), why));

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-// The pictures the game handed to the album during a headless run, read back from the files it
-// wrote and copied beside the screenshots, so the contact sheet shows what a parent finds in the
-// album. The runner's host answers every save, so each save names a file that must exist.
+// The pictures the game handed to the album during a headless run, from the copies the
+// runner's host kept of them, written beside the screenshots, so the contact sheet shows what a
+// parent finds in the album. The runner's host answers every save, so each save names a file
+// that must have been there.
 class AlbumPictures {
 public:
     explicit AlbumPictures(std::string outputDir) : outputDir_(std::move(outputDir)) {}
@@ -20,11 +21,9 @@ public:
     // Why the last save could not be read back; "" while every save could.
     const std::string& error() const { return error_; }
 
-    static constexpr const char* kSaveCall = "saveToAlbumWithFile ";
-
 private:
     std::string outputDir_;
     std::string error_;
-    size_t callsSeen_ = 0;
+    size_t copiesSeen_ = 0;
     int copies_ = 0;
 };
