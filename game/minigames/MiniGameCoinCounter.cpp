@@ -34,8 +34,7 @@ bool MiniGameCoinCounter::init() {
         label_->mapTextWithImageName(digit,
                                      MiniGameUtil::getUICommonPath(kDigits + digit + ".png"));
     }
-    label_->mapTextWithImageName("+",
-                                 MiniGameUtil::getUICommonPath(std::string(kDigits) + "plus.png"));
+    label_->mapTextWithImageName("+", MiniGameUtil::getUICommonPath("coinNumber_plus.png"));
     addChild(label_, 1);
     setCoins(0);
     return true;
