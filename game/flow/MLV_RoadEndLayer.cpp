@@ -34,6 +34,9 @@ constexpr const char* kConfetti[] = {"roadend_confetti_1.plist", "roadend_confet
                                      "roadend_confetti_3.plist"};
 constexpr const char* kBurst = "roadend_burst.plist";
 
+// The cheer of a passed level, as the last star lands.
+constexpr const char* kCheer = "cheer.mp3";
+constexpr float kCheerAt = 1.1f;
 constexpr float kConfettiStopAt = 2.6f;
 constexpr float kCardLeaveAt = 3.7f;
 constexpr float kCardLeaveSeconds = 0.4f;
@@ -156,6 +159,10 @@ void MLV_RoadEndLayer::update(float dt) {
     while (burstsDone_ < kBounces && elapsed_ >= burstsDone_ * kBounceSeconds + 0.1f) {
         ++burstsDone_;
         burstAtHouse();
+    }
+    if (!cheered_ && elapsed_ >= kCheerAt) {
+        cheered_ = true;
+        AudioEngine::instance().playEffect(kCheer);
     }
     if (!confettiStopped_ && elapsed_ >= kConfettiStopAt) {
         confettiStopped_ = true;

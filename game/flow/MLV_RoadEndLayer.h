@@ -10,9 +10,9 @@
 
 // The celebration over the map when the child has passed all five levels: confetti rains, the
 // last house bounces with bursts of stars, a big prize cup pops up with three stars over it and
-// a fanfare plays. It ends by itself after a few seconds or at a tap, puts the house back as it
-// was, calls `onFinished` and removes itself. It takes taps the map's menus leave (so the home
-// button still leads home) and leaves the back key to the map.
+// a fanfare and a cheer play. It ends by itself after a few seconds or at a tap, puts the house
+// back as it was, calls `onFinished` and removes itself. It takes taps the map's menus leave (so
+// the home button still leads home) and leaves the back key to the map.
 class MLV_RoadEndLayer : public engine::Layer {
 public:
     static constexpr float kSeconds = 4.2f;
@@ -64,6 +64,7 @@ private:
     engine::RefArray<engine::ParticleSystem> confetti_;
     float elapsed_ = 0;
     int burstsDone_ = 0;
+    bool cheered_ = false;
     bool confettiStopped_ = false;
     bool cardLeaving_ = false;
     bool finished_ = false;

@@ -80,6 +80,7 @@ TEST_F(RoadEndTest, FirstEntryAfterLevelFiveCelebratesThenLeavesTheMapAsItWas) {
         tallest = std::max(tallest, lastHouse()->getScaleY());
     }
     EXPECT_GT(tallest, 1.2f);
+    EXPECT_EQ(plays("cheer.mp3"), 1) << "as the last star lands";
     ASSERT_NE(p->getCup(), nullptr);
     EXPECT_FLOAT_EQ(p->getCup()->getScale(), 1);
     ASSERT_EQ(p->getStars().count(), 3u);
@@ -164,8 +165,9 @@ TEST_F(RoadEndTest, ATapEndsItAndReachesNothingUnderneath) {
     EXPECT_EQ(playing(MLV_RoadEndLayer::kFanfare), 0) << "the fanfare stops with it";
     EXPECT_EQ(particleSystems(), 0u);
     expectTheMapAsBefore();
-    wait(0.3);
+    wait(0.6);
     EXPECT_EQ(screen(), "MLV_SelectLevelScene");
+    EXPECT_EQ(plays("cheer.mp3"), 0) << "skipped before the cheer";
     expectTapOnHouseOneOpensItsIntro();
 }
 
