@@ -252,6 +252,15 @@ void ActionManager::update(double dt) {
             tryRecord(static_cast<uint32_t>(i));
         if (entries_[i].record != kNoRecord) {
             ActionRecord& record = records_[entries_[i].record];
+            if (record.plainTarget()) {
+                // Nothing in this step leaves the engine: no call-back can remove the action
+                // or hand it out meanwhile.
+                if (record.stepPlain(dt)) {
+                    markRemoved(static_cast<uint32_t>(i));
+                    action->stop();
+                }
+                continue;
+            }
             const uint32_t outer = stepping_;
             stepping_ = static_cast<uint32_t>(i);
             const bool done = record.step(dt);

@@ -12,6 +12,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Tint.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 
@@ -66,8 +67,15 @@ ActionRecord::Fit ActionRecord::fits(const Action* root) {
     return Fit::Yes;
 }
 
+bool ActionRecord::isPlain(const Node* target) {
+    // The exact classes only: a subclass may override a setter.
+    const std::type_info& type = typeid(*target);
+    return type == typeid(Sprite) || type == typeid(Node);
+}
+
 void ActionRecord::load(const Action* root, Node* target) {
     target_ = target;
+    plain_ = isPlain(target);
     live = true;
     detach = false;
     const Action* inner = root;
@@ -274,7 +282,7 @@ void ActionRecord::startRamp(Ramp& r) {
         t = 1;
     else
         t = r.elapsed / r.duration;
-    apply(r, static_cast<float>(std::clamp(t, 0.0, 1.0)));
+    applyAny(r, static_cast<float>(std::clamp(t, 0.0, 1.0)));
 }
 
 void ActionRecord::startInner() {

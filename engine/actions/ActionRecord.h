@@ -43,24 +43,13 @@ public:
     // One tick of dt seconds; true once the tree is done (never for a repeat). The target's
     // setters may call back into the manager: once that clears `live` (the action was removed)
     // the step returns at once and leaves the target alone.
-    bool step(double dt) {
-        // Most ticks only move the running interval on, well before its end: that needs none
-        // of the bookkeeping of starts, ends and first steps.
-        if (steady_) {
-            const double d = dt > 0 ? dt : 0.0;
-            Ramp& r = ramps_[current_];
-            const double elapsed = r.elapsed + d;
-            if (elapsed + Scheduler::kTimeEpsilon < r.duration) {
-                repeatElapsed_ += d;
-                sequenceElapsed_ += d;
-                r.elapsed = elapsed;
-                const double t = elapsed / r.duration;
-                apply(r, static_cast<float>(std::clamp(t, 0.0, 1.0)));
-                return false;
-            }
-        }
-        return stepSlow(dt);
-    }
+    bool step(double dt) { return plain_ ? stepAs<true>(dt) : stepAs<false>(dt); }
+
+    // The target is a plain node or sprite, whose setters are the node's own: nothing in a
+    // step of this record leaves the engine, so no call-back can reach the manager meanwhile.
+    bool plainTarget() const { return plain_; }
+    // step() for a plain target.
+    bool stepPlain(double dt) { return stepAs<true>(dt); }
 
     // Cleared when the action is removed: the objects hold the state from then on.
     bool live = true;
@@ -109,6 +98,7 @@ private:
     // Every start and first step is behind, and ramps_[current_] runs: the next tick, unless it
     // ends that interval, only adds to the elapsed times and applies.
     bool steady_ = false;
+    bool plain_ = false;
     Node* target_ = nullptr;
     double repeatElapsed_ = 0;
     double sequenceElapsed_ = 0;
@@ -118,38 +108,60 @@ private:
     bool stepSlow(double dt);
     void updateSteady();
     static bool opOf(const Action* action, Op* op);
+    static bool isPlain(const Node* target);
     void loadRamp(Ramp& r, const Action* action);
     void storeRamp(const Ramp& r, Action* action, bool running) const;
     void startRamp(Ramp& r);
     void stepRamp(Ramp& r, double dt);
-    void apply(const Ramp& r, float t) {
+    template <bool kPlain>
+    [[gnu::always_inline]] void apply(const Ramp& r, float t) {
         switch (r.op) {
             case Op::Delay:
                 break;
             case Op::MoveBy:
-                MoveBy::applyTo(target_, Vec2(r.f[2], r.f[3]), Vec2(r.f[0], r.f[1]), t);
+                MoveBy::applyTo<kPlain>(target_, Vec2(r.f[2], r.f[3]), Vec2(r.f[0], r.f[1]), t);
                 break;
             case Op::MoveTo:
-                MoveTo::applyTo(target_, Vec2(r.f[2], r.f[3]), Vec2(r.f[0], r.f[1]), t);
+                MoveTo::applyTo<kPlain>(target_, Vec2(r.f[2], r.f[3]), Vec2(r.f[0], r.f[1]), t);
                 break;
             case Op::RotateBy:
-                RotateBy::applyTo(target_, r.f[1], r.f[0], t);
+                RotateBy::applyTo<kPlain>(target_, r.f[1], r.f[0], t);
                 break;
             case Op::RotateTo:
-                RotateTo::applyTo(target_, r.f[1], r.f[2], r.f[0], t);
+                RotateTo::applyTo<kPlain>(target_, r.f[1], r.f[2], r.f[0], t);
                 break;
             case Op::Tint:
-                TintTo::applyTo(target_, Color3B(r.u8[3], r.u8[4], r.u8[5]),
-                                Color3B(r.u8[0], r.u8[1], r.u8[2]), t);
+                TintTo::applyTo<kPlain>(target_, Color3B(r.u8[3], r.u8[4], r.u8[5]),
+                                        Color3B(r.u8[0], r.u8[1], r.u8[2]), t);
                 break;
             case Op::Fade:
-                FadeTo::applyTo(target_, r.u8[1], r.u8[0], t);
+                FadeTo::applyTo<kPlain>(target_, r.u8[1], r.u8[0], t);
                 break;
             case Op::ScaleTo:
             case Op::ScaleBy:
-                ScaleTo::applyTo(target_, r.f[2], r.f[3], r.f[0], r.f[1], t);
+                ScaleTo::applyTo<kPlain>(target_, r.f[2], r.f[3], r.f[0], r.f[1], t);
                 break;
         }
+    }
+    void applyAny(const Ramp& r, float t) { plain_ ? apply<true>(r, t) : apply<false>(r, t); }
+    template <bool kPlain>
+    [[gnu::always_inline]] bool stepAs(double dt) {
+        // Most ticks only move the running interval on, well before its end: that needs none
+        // of the bookkeeping of starts, ends and first steps.
+        if (steady_) {
+            const double d = dt > 0 ? dt : 0.0;
+            Ramp& r = ramps_[current_];
+            const double elapsed = r.elapsed + d;
+            if (elapsed + Scheduler::kTimeEpsilon < r.duration) {
+                repeatElapsed_ += d;
+                sequenceElapsed_ += d;
+                r.elapsed = elapsed;
+                const double t = elapsed / r.duration;
+                apply<kPlain>(r, static_cast<float>(std::clamp(t, 0.0, 1.0)));
+                return false;
+            }
+        }
+        return stepSlow(dt);
     }
     static bool rampDone(const Ramp& r) {
         return !r.firstStep && r.elapsed + Scheduler::kTimeEpsilon >= r.duration;

@@ -4,6 +4,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/Rounding.h"
+#include "engine/actions/TargetSetters.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ public:
     FadeTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    template <bool kPlain = false>
     static void applyTo(Node* target, uint8_t start, uint8_t end, float t);
 
 protected:
@@ -41,13 +43,14 @@ public:
     FadeOut* clone() const override;
 };
 
+template <bool kPlain>
 inline void FadeTo::applyTo(Node* target, uint8_t start, uint8_t end, float t) {
     if (t >= 1) {
-        target->setOpacity(end);
+        TargetSetters<kPlain>::opacity(target, end);
         return;
     }
     float value = start + (static_cast<float>(end) - start) * t;
-    target->setOpacity(static_cast<uint8_t>(roundHalfAway(value)));
+    TargetSetters<kPlain>::opacity(target, static_cast<uint8_t>(roundHalfAway(value)));
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/actions/TargetSetters.h"
 #include "engine/core/Geometry.h"
 #include "engine/scene/Node.h"
 
@@ -15,6 +16,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     // The position at progress t; the action manager applies it to moves it steps itself.
+    template <bool kPlain = false>
     static void applyTo(Node* target, const Vec2& start, const Vec2& delta, float t);
 
 protected:
@@ -31,6 +33,7 @@ public:
     MoveTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    template <bool kPlain = false>
     static void applyTo(Node* target, const Vec2& start, const Vec2& end, float t);
 
 protected:
@@ -39,13 +42,15 @@ protected:
     Vec2 start_;
 };
 
+template <bool kPlain>
 inline void MoveBy::applyTo(Node* target, const Vec2& start, const Vec2& delta, float t) {
-    target->setPosition(t >= 1 ? start + delta : start + delta * t);
+    TargetSetters<kPlain>::position(target, t >= 1 ? start + delta : start + delta * t);
 }
 
+template <bool kPlain>
 inline void MoveTo::applyTo(Node* target, const Vec2& start, const Vec2& end, float t) {
     // The last step sets the end point itself: start + (end - start) may miss it by a bit.
-    target->setPosition(t >= 1 ? end : start + (end - start) * t);
+    TargetSetters<kPlain>::position(target, t >= 1 ? end : start + (end - start) * t);
 }
 
 }  // namespace engine

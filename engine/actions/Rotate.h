@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/actions/TargetSetters.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ public:
     void update(float t) override;
     // The signed turn in (-360, 360) folded into [-180, 180] that takes `from` to `to`.
     static float shortestTurn(float from, float to);
+    template <bool kPlain = false>
     static void applyTo(Node* target, float start, float turn, float end, float t);
 
 protected:
@@ -33,6 +35,7 @@ public:
     RotateBy* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    template <bool kPlain = false>
     static void applyTo(Node* target, float start, float angle, float t);
 
 protected:
@@ -41,13 +44,15 @@ protected:
     float start_ = 0;
 };
 
+template <bool kPlain>
 inline void RotateTo::applyTo(Node* target, float start, float turn, float end, float t) {
     // start + turn equals the end modulo 360, so setting the end itself at t = 1 is seamless.
-    target->setRotation(t >= 1 ? end : start + turn * t);
+    TargetSetters<kPlain>::rotation(target, t >= 1 ? end : start + turn * t);
 }
 
+template <bool kPlain>
 inline void RotateBy::applyTo(Node* target, float start, float angle, float t) {
-    target->setRotation(start + angle * (t >= 1 ? 1.0f : t));
+    TargetSetters<kPlain>::rotation(target, start + angle * (t >= 1 ? 1.0f : t));
 }
 
 }  // namespace engine

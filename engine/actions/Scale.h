@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/actions/TargetSetters.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -14,12 +15,14 @@ public:
     ScaleTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    template <bool kPlain = false>
     static void applyTo(Node* target, float startX, float startY, float endX, float endY, float t);
 
 protected:
     friend class ActionRecord;
     float startX_ = 1, startY_ = 1;
     float endX_ = 1, endY_ = 1;
+    template <bool kPlain>
     static void apply(Node* target, float sx, float sy);
 };
 
@@ -37,21 +40,23 @@ protected:
     float factorX_ = 1, factorY_ = 1;
 };
 
+template <bool kPlain>
 inline void ScaleTo::applyTo(Node* target, float startX, float startY, float endX, float endY,
                              float t) {
     if (t >= 1)
-        apply(target, endX, endY);
+        apply<kPlain>(target, endX, endY);
     else
-        apply(target, startX + (endX - startX) * t, startY + (endY - startY) * t);
+        apply<kPlain>(target, startX + (endX - startX) * t, startY + (endY - startY) * t);
 }
 
+template <bool kPlain>
 inline void ScaleTo::apply(Node* target, float sx, float sy) {
     // Through the virtual setters, so nodes that react to a new scale see it.
     if (sx == sy) {
-        target->setScale(sx);
+        TargetSetters<kPlain>::scale(target, sx);
     } else {
-        target->setScaleX(sx);
-        target->setScaleY(sy);
+        TargetSetters<kPlain>::scaleX(target, sx);
+        TargetSetters<kPlain>::scaleY(target, sy);
     }
 }
 

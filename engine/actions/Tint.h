@@ -6,6 +6,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/Rounding.h"
+#include "engine/actions/TargetSetters.h"
 #include "engine/core/Color.h"
 #include "engine/scene/Node.h"
 
@@ -19,6 +20,7 @@ public:
     TintTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    template <bool kPlain = false>
     static void applyTo(Node* target, const Color3B& start, const Color3B& end, float t);
 
 protected:
@@ -27,9 +29,10 @@ protected:
     Color3B end_;
 };
 
+template <bool kPlain>
 inline void TintTo::applyTo(Node* target, const Color3B& start, const Color3B& end, float t) {
     if (t >= 1) {
-        target->setColor(end);
+        TargetSetters<kPlain>::color(target, end);
         return;
     }
     const uint8_t r = mixChannel(start.r, end.r, t);
@@ -42,7 +45,7 @@ inline void TintTo::applyTo(Node* target, const Color3B& start, const Color3B& e
         const uint32_t packed = r | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16;
         std::memcpy(static_cast<void*>(&color), &packed, sizeof color);
     }
-    target->setColor(color);
+    TargetSetters<kPlain>::color(target, color);
 }
 
 }  // namespace engine

@@ -13,6 +13,12 @@ bool DiskFileSource::isFile(const std::string& path) const {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int64_t DiskFileSource::size(const std::string& path) const {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
 bool DiskFileSource::read(const std::string& path, std::vector<uint8_t>& out,
                           std::string& error) const {
     out.clear();

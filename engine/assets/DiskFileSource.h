@@ -10,6 +10,7 @@ public:
     bool isFile(const std::string& path) const override;
     bool read(const std::string& path, std::vector<uint8_t>& out,
               std::string& error) const override;
+    int64_t size(const std::string& path) const override;
 };
 
 }  // namespace engine

@@ -17,6 +17,9 @@ public:
     // The whole file; false with the reason when it cannot be read.
     virtual bool read(const std::string& path, std::vector<uint8_t>& out,
                       std::string& error) const = 0;
+    // Size of the file in bytes, or -1 when the source cannot tell without reading it. Lets a
+    // reader with a limit refuse a huge file before its bytes are fetched.
+    virtual int64_t size(const std::string& path) const { return -1; }
 };
 
 }  // namespace engine

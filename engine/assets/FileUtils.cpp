@@ -128,11 +128,25 @@ bool FileUtils::getFileData(const std::string& nameOrPath, std::vector<uint8_t>&
     return true;
 }
 
-bool FileUtils::readFile(const std::string& path, std::vector<uint8_t>& out,
-                         std::string& error) const {
+bool FileUtils::readFile(const std::string& path, std::vector<uint8_t>& out, std::string& error,
+                         size_t maxBytes) const {
     out.clear();
+    auto tooLarge = [&] {
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    };
+    if (maxBytes != kNoSizeLimit) {
+        int64_t size = source_->size(path);
+        if (size >= 0 && static_cast<uint64_t>(size) > maxBytes) return tooLarge();
+    }
     opens_.fetch_add(1);
-    return source_->read(path, out, error);
+    if (!source_->read(path, out, error)) return false;
+    // A source that could not tell the size beforehand is held to the limit afterwards.
+    if (out.size() > maxBytes) {
+        std::vector<uint8_t>().swap(out);
+        return tooLarge();
+    }
+    return true;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& nameOrPath) const {

@@ -53,7 +53,10 @@ public:
                      const char* kind = "file") const;
     std::string getStringFromFile(const std::string& nameOrPath) const;
     // Whole file at a full path, without any lookup and without logging: false with the reason.
-    bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& error) const;
+    // A file over maxBytes is refused, before its bytes are read when the source knows its size.
+    static constexpr size_t kNoSizeLimit = static_cast<size_t>(-1);
+    bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& error,
+                  size_t maxBytes = kNoSizeLimit) const;
 
     // How often names were resolved and files opened for reading, so tests can hold loaders
     // to one lookup and one open per resource.

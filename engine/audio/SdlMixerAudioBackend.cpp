@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/FileUtils.h"
 #include "engine/audio/SoundFileCheck.h"
 #include "engine/core/Log.h"
 
@@ -57,7 +58,7 @@ void SdlMixerAudioBackend::close() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
-    for (auto& [path, music] : music_) Mix_FreeMusic(music);
+    for (auto& [path, loaded] : music_) Mix_FreeMusic(loaded.music);
     chunks_.clear();
     music_.clear();
     channelIds_.clear();
@@ -68,17 +69,28 @@ void SdlMixerAudioBackend::close() {
     open_ = false;
 }
 
+// The sound's bytes through the file source (a disk folder or the phone's package), held to a
+// size limit and looked over before a decoder sees them. False after its one log line.
+bool SdlMixerAudioBackend::readSound(const SoundFile& sound, const char* kind, size_t maxBytes,
+                                     std::vector<uint8_t>& bytes) {
+    std::string error;
+    if (!FileUtils::instance().readFile(sound.path, bytes, error, maxBytes) ||
+        !checkSoundData(bytes.data(), bytes.size(), error)) {
+        logUnusableResource(kind, sound.name, sound.path, error);
+        return false;
+    }
+    return true;
+}
+
 Mix_Chunk* SdlMixerAudioBackend::chunkFor(const SoundFile& sound) {
     auto it = chunks_.find(sound.path);
     if (it != chunks_.end()) return it->second;
-    std::string refused;
-    if (!checkSoundFile(sound.path, kMaxEffectFileBytes, refused)) {
-        logUnusableResource("sound", sound.name, sound.path, refused);
-        return nullptr;
-    }
-    // The data-detecting loader: WAV, MP3, OGG and the rest, whatever the file is called.
-    SDL_RWops* file = SDL_RWFromFile(sound.path.c_str(), "rb");
-    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
+    std::vector<uint8_t> bytes;
+    if (!readSound(sound, "sound", kMaxEffectFileBytes, bytes)) return nullptr;
+    // The data-detecting loader: WAV, MP3, OGG and the rest, whatever the file is called. The
+    // chunk is decoded whole, so the bytes can go once it is made.
+    SDL_RWops* data = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = data ? Mix_LoadWAV_RW(data, 1) : nullptr;
     if (!chunk) {
         logUnusableResource("sound", sound.name, sound.path,
                             std::string("cannot decode: ") + Mix_GetError());
@@ -90,21 +102,18 @@ Mix_Chunk* SdlMixerAudioBackend::chunkFor(const SoundFile& sound) {
 
 Mix_Music* SdlMixerAudioBackend::musicFor(const SoundFile& sound) {
     auto it = music_.find(sound.path);
-    if (it != music_.end()) return it->second;
-    std::string refused;
-    if (!checkSoundFile(sound.path, kMaxMusicFileBytes, refused)) {
-        logUnusableResource("music", sound.name, sound.path, refused);
-        return nullptr;
-    }
-    // Detected by data as well; Mix_LoadMUS would trust the extension.
-    SDL_RWops* file = SDL_RWFromFile(sound.path.c_str(), "rb");
-    Mix_Music* music = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
+    if (it != music_.end()) return it->second.music;
+    auto bytes = std::make_unique<std::vector<uint8_t>>();
+    if (!readSound(sound, "music", kMaxMusicFileBytes, *bytes)) return nullptr;
+    // Detected by data as well. Music decodes as it plays, so its bytes stay with it.
+    SDL_RWops* data = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    Mix_Music* music = data ? Mix_LoadMUS_RW(data, 1) : nullptr;
     if (!music) {
         logUnusableResource("music", sound.name, sound.path,
                             std::string("cannot decode: ") + Mix_GetError());
         return nullptr;
     }
-    music_[sound.path] = music;
+    music_[sound.path] = LoadedMusic{music, std::move(bytes)};
     return music;
 }
 

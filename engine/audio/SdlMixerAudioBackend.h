@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,11 +12,13 @@
 
 namespace engine {
 
-// Real decoding and mixing through SDL2_mixer. Sounds are recognised by their data, not their
-// name (WAV data in a ".mp3" file plays; MP3 and OGG decode), effects are decoded once and
-// cached by path, and music streams from its file. Each playing effect holds one mixer channel;
-// channels grow on demand up to a limit. An id answers only while its own sound is still on
-// its channel, so a finished channel that was reused never obeys an old id.
+// Real decoding and mixing through SDL2_mixer. A sound's bytes come through FileUtils' file
+// source and are decoded from memory. Sounds are recognised by their data, not their name (WAV
+// data in a ".mp3" file plays; MP3 and OGG decode), effects are decoded once and cached by
+// path, and music decodes as it plays from its bytes, kept in memory while it is loaded. Each
+// playing effect holds one mixer channel; channels grow on demand up to a limit. An id answers only
+// while its own sound is still on its channel, so a finished channel that was reused never obeys an
+// old id.
 //
 // SDL2_mixer has one output per process: a second backend opened while one is open stays
 // silent. When the device cannot open, the backend logs once and is silent: plays give 0.
@@ -67,6 +71,13 @@ public:
     double effectSeconds(const std::string& path) const;
 
 private:
+    struct LoadedMusic {
+        Mix_Music* music = nullptr;
+        std::unique_ptr<std::vector<uint8_t>> bytes;  // read by the mixer while it plays
+    };
+
+    bool readSound(const SoundFile& sound, const char* kind, size_t maxBytes,
+                   std::vector<uint8_t>& bytes);
     Mix_Chunk* chunkFor(const SoundFile& sound);
     Mix_Music* musicFor(const SoundFile& sound);
     int freeChannel();
@@ -76,7 +87,7 @@ private:
     float effectsVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
-    std::unordered_map<std::string, Mix_Music*> music_;
+    std::unordered_map<std::string, LoadedMusic> music_;
     // Id of the effect last started on each channel; 0 when none. A channel that has since
     // finished keeps its id until reused, which is harmless: the id then addresses a channel
     // that plays nothing, and is checked with Mix_Playing before it answers.

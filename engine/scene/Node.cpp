@@ -31,11 +31,6 @@ Node::~Node() {
     }
 }
 
-void Node::setPosition(const Vec2& p) {
-    position_ = p;
-    markTransformDirty();
-}
-
 void Node::setAnchorPoint(const Vec2& a) {
     anchorPoint_ = a;
     markTransformDirty();
@@ -46,29 +41,9 @@ void Node::setContentSize(const Size& s) {
     markTransformDirty();
 }
 
-void Node::setScale(float s) {
-    scaleX_ = scaleY_ = s;
-    markTransformDirty();
-}
-
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
-    markTransformDirty();
-}
-
-void Node::setScaleX(float s) {
-    scaleX_ = s;
-    markTransformDirty();
-}
-
-void Node::setScaleY(float s) {
-    scaleY_ = s;
-    markTransformDirty();
-}
-
-void Node::setRotation(float degrees) {
-    rotation_ = degrees;
     markTransformDirty();
 }
 

@@ -34,7 +34,10 @@ public:
     ~Node() override;
 
     // Transform properties.
-    virtual void setPosition(const Vec2& p);
+    virtual void setPosition(const Vec2& p) {
+        position_ = p;
+        transformDirty_ = true;
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
@@ -50,14 +53,26 @@ public:
     virtual void setContentSize(const Size& s);
     const Size& getContentSize() const { return contentSize_; }
 
-    virtual void setScale(float s);
+    virtual void setScale(float s) {
+        scaleX_ = scaleY_ = s;
+        transformDirty_ = true;
+    }
     void setScale(float sx, float sy);
-    virtual void setScaleX(float s);
-    virtual void setScaleY(float s);
+    virtual void setScaleX(float s) {
+        scaleX_ = s;
+        transformDirty_ = true;
+    }
+    virtual void setScaleY(float s) {
+        scaleY_ = s;
+        transformDirty_ = true;
+    }
     float getScale() const { return scaleX_; }  // meaningful when x and y are equal
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    virtual void setRotation(float degrees);
+    virtual void setRotation(float degrees) {
+        rotation_ = degrees;
+        transformDirty_ = true;
+    }
     float getRotation() const { return rotation_; }
 
     void setIgnoreAnchorPointForPosition(bool ignore);

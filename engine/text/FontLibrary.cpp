@@ -136,6 +136,7 @@ void FontLibrary::clear() {
         if (face) unique.insert(face);
     for (FT_Face face : unique) FT_Done_Face(face);
     faces_.clear();
+    faceBytes_.clear();  // only once no face reads them
     files_.clear();
     characterFiles_.clear();
     if (library_) FT_Done_FreeType(library_);
@@ -155,14 +156,22 @@ std::string FontLibrary::resolve(const std::string& fontName) {
     std::string file;
     std::string family;
     Style style = Style::Regular;
-    if (endsWithFontExtension(fontName)) {
-        file = FileUtils::instance().fullPathForFilename(fontName);
+    FileUtils& files = FileUtils::instance();
+    bool packagedFile = endsWithFontExtension(fontName);
+    if (packagedFile) {
+        file = files.fullPathForFilename(fontName);
         if (!file.empty()) return file;
         // A packaged font that is not there may still be installed under its own name.
         size_t slash = fontName.find_last_of('/');
         std::string stem = fontName.substr(slash == std::string::npos ? 0 : slash + 1);
         splitStyle(stem.substr(0, stem.size() - 4), family, style);
     } else {
+        // A font the pack ships under the game's own name comes before any installed one (a
+        // phone has no font configuration to ask).
+        for (const char* ext : {".ttf", ".otf"}) {
+            file = files.fullPathForFilename(fontName + ext);
+            if (!file.empty()) return file;
+        }
         bool known = false;
         for (const KnownFont& k : kKnownFonts) {
             if (normalized(k.name) == normalized(fontName)) {
@@ -182,8 +191,12 @@ std::string FontLibrary::resolve(const std::string& fontName) {
         ENGINE_ERROR("font \"%s\": no font installed to draw it with", fontName.c_str());
         return fallback;
     }
-    ENGINE_WARN("font \"%s\" is not installed; drawing it with %s", fontName.c_str(),
-                fallback.c_str());
+    if (packagedFile)
+        logMissingResource("font", fontName,
+                           files.searchDescription() + "; drawing it with " + fallback);
+    else
+        ENGINE_WARN("font \"%s\" is not installed; drawing it with %s", fontName.c_str(),
+                    fallback.c_str());
     return fallback;
 }
 
@@ -192,13 +205,13 @@ FT_FaceRec_* FontLibrary::faceFor(const std::string& fontName) {
     if (path.empty()) return nullptr;
     auto it = faces_.find(path);
     if (it != faces_.end()) return it->second;
-    FT_Face face = openFace(path);
+    FT_Face face = openFace(path, fontName);
     if (!face) {
         // A damaged font file draws with the fallback font instead.
         std::string fallback = fallbackFile();
         if (!fallback.empty() && fallback != path) {
             auto known = faces_.find(fallback);
-            face = known != faces_.end() ? known->second : openFace(fallback);
+            face = known != faces_.end() ? known->second : openFace(fallback, fallback);
             faces_[fallback] = face;
         }
     }
@@ -238,12 +251,12 @@ FT_FaceRec_* FontLibrary::faceForCharacter(char32_t c) {
     if (file.empty()) return nullptr;
     auto it = faces_.find(file);
     if (it != faces_.end()) return it->second;
-    FT_Face face = openFace(file);
+    FT_Face face = openFace(file, file);
     faces_[file] = face;
     return face;
 }
 
-FT_FaceRec_* FontLibrary::openFace(const std::string& path) {
+FT_FaceRec_* FontLibrary::openFace(const std::string& path, const std::string& name) {
     if (!library_ && !libraryFailed_) {
         if (FT_Init_FreeType(&library_) != 0) {
             ENGINE_ERROR("font: FreeType did not start");
@@ -252,17 +265,28 @@ FT_FaceRec_* FontLibrary::openFace(const std::string& path) {
         }
     }
     if (!library_) return nullptr;
+    // The bytes come through the file source (the package on a phone) and stay as long as the
+    // face: FreeType reads its tables and outlines from them while it draws.
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!FileUtils::instance().readFile(path, bytes, error, kMaxFontFileBytes)) {
+        logUnusableResource("font", name, path, error);
+        return nullptr;
+    }
     FT_Face face = nullptr;
-    if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) {
-        ENGINE_ERROR("font: cannot open %s", path.c_str());
+    if (FT_New_Memory_Face(library_, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) !=
+        0) {
+        logUnusableResource("font", name, path, "not a font FreeType can read");
         return nullptr;
     }
     if (!FT_IS_SCALABLE(face)) {
-        ENGINE_ERROR("font: %s has no outlines", path.c_str());
+        logUnusableResource("font", name, path, "it has no outlines");
         FT_Done_Face(face);
         return nullptr;
     }
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    // Moving the vector keeps its buffer where FreeType already points.
+    faceBytes_[face] = std::move(bytes);
     return face;
 }
 

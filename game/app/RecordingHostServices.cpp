@@ -1,5 +1,6 @@
 #include "game/app/RecordingHostServices.h"
 
+#include "engine/assets/FileUtils.h"
 #include "engine/harness/HostCallLog.h"
 
 namespace {
@@ -19,6 +20,10 @@ void RecordingHostServices::endFlurryTimedEvent(const std::string& name) {
 }
 void RecordingHostServices::saveToAlbumWithFile(const std::string& path) {
     record("saveToAlbumWithFile", path);
+    AlbumCopy copy{path, {}, {}};
+    if (!engine::FileUtils::instance().readFile(path, copy.bytes, copy.whyUnread))
+        copy.bytes.clear();
+    album_.push_back(std::move(copy));
     if (answer_ != AlbumAnswer::None) hostPictureDidSave(answer_ == AlbumAnswer::Success ? 1 : 0);
 }
 void RecordingHostServices::shareByEmailWithFile(const std::string& path) {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "game/app/HostServices.h"
 
 // Host services that only write each call to the engine's host-call log ("name argument"), for
 // tests and the headless runner. An album save is answered with success right away, as a host
-// would, unless told otherwise.
+// would, unless told otherwise; like a host, it keeps its own copy of each picture it was given
+// (the game removes its file once the save is answered).
 class RecordingHostServices : public HostServices {
 public:
     enum class AlbumAnswer { Success, Failure, None };
@@ -22,6 +27,16 @@ public:
     void showLoadingIndicator() override;
     void hideLoadingIndicator() override;
 
+    // The album's copy of a picture: the file it was asked to save and its bytes then (empty
+    // when the file could not be read).
+    struct AlbumCopy {
+        std::string path;
+        std::vector<uint8_t> bytes;
+        std::string whyUnread;
+    };
+    const std::vector<AlbumCopy>& album() const { return album_; }
+
 private:
     AlbumAnswer answer_ = AlbumAnswer::Success;
+    std::vector<AlbumCopy> album_;
 };

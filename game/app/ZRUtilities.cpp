@@ -15,6 +15,7 @@
 #include "engine/store/UserDefaults.h"
 #include "game/app/GameConstants.h"
 #include "game/app/GameKeys.h"
+#include "game/app/HostServices.h"
 #include "game/app/MiniGameUtil.h"
 #include "game/app/PNServices.h"
 
@@ -103,7 +104,9 @@ std::string ZRUtilities::currentPicturePath() {
 }
 
 void ZRUtilities::save(engine::Ref*) {
-    PNSharers::saveToAlbumWithFile(currentPicturePath().c_str());
+    std::string path = currentPicturePath();
+    notePictureSaveAsked(path);
+    PNSharers::saveToAlbumWithFile(path.c_str());
 }
 
 void ZRUtilities::mail(engine::Ref*) {

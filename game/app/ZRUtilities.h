@@ -46,7 +46,8 @@ public:
     // the file is written under a temporary name and renamed, so a reader never sees half.
     static bool saveScreenToFile(const std::string& fileName,
                                  const std::vector<engine::Node*>* nodes);
-    // Asks the host to copy the current picture (named by "CAKE_PICTURE") into the album.
+    // Asks the host to copy the current picture (named by "CAKE_PICTURE") into the album; once
+    // the host answers that it has it, the file here is removed (see hostPictureDidSave).
     static void save(engine::Ref* sender);
     // Asks the host to mail "screen.png".
     static void mail(engine::Ref* sender);

@@ -1,11 +1,15 @@
 #include "game/flow/MLV_DisplayScene.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
+#include "engine/actions/Ease.h"
 #include "engine/actions/Fade.h"
+#include "engine/actions/Move.h"
+#include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Rotate.h"
 #include "engine/actions/Scale.h"
@@ -43,19 +47,34 @@ constexpr Color3B kDrawDiscTint(241, 158, 194);
 constexpr float kDrawDiscTurnSeconds = 4.0f;
 constexpr float kPortalHeight = 0.78f;  // of the reference height
 constexpr const char* kMailPicture = "screen.png";
+constexpr int kSaveFeedbackZ = 2;  // over the buttons of the button layer
+constexpr int kSaveShakeTag = 0x5a7e;
+constexpr int kSaveBusyTag = 0x5a7f;
+constexpr float kShakeDistance = 6;
+constexpr float kSparkleDistance = 64;
+constexpr float kSparkleFanFrom = 100;  // degrees, anticlockwise from the right
+constexpr float kSparkleFanTo = 350;
 
-// Moves a node under a new parent, stopping its actions; held meanwhile.
+// Moves a node under a new parent at `z`, keeping its position values. A node that had a parent
+// is cleaned up first: its actions and timers stop, and those of everything under it.
 void reparent(Node* node, Node* parent, int z) {
     if (!node || !parent) return;
-    RefPtr<Node> hold(node);
-    node->removeFromParentAndCleanup(true);
-    parent->addChild(node, z);
+    if (node->getParent()) node->cleanup();
+    node->moveToParent(parent, z, false);
 }
 
 Menu* menuWith(MenuItem* item) {
     Menu* menu = Menu::createWithItem(item);
     menu->setPosition(0, 0);
     return menu;
+}
+
+// A head-shake: left and right, then back to rest exactly at `home`.
+Action* headShake(Vec2 home) {
+    Vec2 left = home - Vec2(kShakeDistance, 0), right = home + Vec2(kShakeDistance, 0);
+    return Sequence::create({MoveTo::create(0.05f, left), MoveTo::create(0.1f, right),
+                             MoveTo::create(0.1f, left), MoveTo::create(0.1f, right),
+                             MoveTo::create(0.05f, home)});
 }
 
 float random01() {
@@ -144,9 +163,13 @@ void MLV_DisplayScene::addButtons() {
             MenuItem::bind(this, &MLV_DisplayScene::screenshotsClickCallBack))) {
         Size s = save->getContentSize();
         saveWidth = s.width;
-        save->setPosition(w - s.width / 2, h - s.height / 2);
+        saveHome_ = Vec2(w - s.width / 2, h - s.height / 2);
+        save->setPosition(saveHome_);
         buttonLayer_->addChild(menuWith(save));
+        saveItem_ = save;
     }
+    saveFeedback_ = Node::create();
+    buttonLayer_->addChild(saveFeedback_.get(), kSaveFeedbackZ);
     if (ImageMenuItem* mail =
             ImageMenuItem::create("ui_mail_1.png", "ui_mail_2.png",
                                   MenuItem::bind(this, &MLV_DisplayScene::emailClickCallBack))) {
@@ -228,14 +251,94 @@ void MLV_DisplayScene::screenshotsClickCallBack(Ref*) {
     // While the host may still be copying the last picture, its file is not rewritten.
     if (isSaveAwaitingAnswer()) return;
     AudioEngine::instance().playEffect("main_button.wav");
-    if (!renderPicture(getPicturePath())) return;  // logged; nothing to hand to the album
+    if (!renderPicture(getPicturePath())) {
+        // Logged; there is nothing to hand to the album, and the child is told so.
+        showPictureNotSaved();
+        return;
+    }
     saveAwaitingAnswer_ = true;
     saveAskedAt_ = Director::instance().totalTime();
+    ++savesAsked_;
+    setSaveBusy(true);
     ZRUtilities::save(this);
 }
 
 void MLV_DisplayScene::pictureDidSave() {
     saveAwaitingAnswer_ = false;
+    setSaveBusy(false);
+    // Only an answer to this scene's own ask is shown: a late one for an earlier screen's
+    // picture would puzzle the child.
+    if (savesAsked_ == 0) return;
+    --savesAsked_;
+    if (lastPictureSaveSucceeded())
+        showPictureSaved();
+    else
+        showPictureNotSaved();
+}
+
+void MLV_DisplayScene::setSaveBusy(bool busy) {
+    if (!saveItem_) return;
+    saveItem_->stopActionByTag(kSaveBusyTag);
+    saveItem_->setOpacity(busy ? kSaveBusyOpacity : 255);
+    if (!busy) return;
+    // A host that never answers frees the button after the wait: it looks ready again then.
+    Action* ready = Sequence::create({DelayTime::create(static_cast<float>(kSaveAnswerWait)),
+                                      CallFunc::create([this] { saveItem_->setOpacity(255); })});
+    ready->setTag(kSaveBusyTag);
+    saveItem_->runAction(ready);
+}
+
+void MLV_DisplayScene::showPictureSaved() {
+    AudioEngine::instance().playEffect(kSavedSound);
+    saveFeedback_->removeAllChildren();
+    if (Sprite* tick = Sprite::create(kSavedBadge)) {
+        tick->setPosition(saveHome_);
+        tick->setScale(0);
+        float hold = kSavedFeedbackSeconds - 0.2f - 0.1f - 0.3f;
+        tick->runAction(Sequence::create({EaseOut::create(ScaleTo::create(0.2f, 1.2f), 2),
+                                          ScaleTo::create(0.1f, 1), DelayTime::create(hold),
+                                          FadeOut::create(0.3f), RemoveSelf::create()}));
+        saveFeedback_->addChild(tick, 1);
+    }
+    // Sparkles fly out of the button in a fan towards the middle of the screen (the button
+    // sits in its top-right corner), growing and fading as they go.
+    for (int i = 0; i < kSparkleCount; ++i) {
+        Sprite* sparkle = Sprite::create("ui_gy.png");
+        if (!sparkle) break;
+        float degrees =
+            kSparkleFanFrom + (kSparkleFanTo - kSparkleFanFrom) * i / (kSparkleCount - 1);
+        float a = static_cast<float>(degrees * M_PI / 180);
+        float reach = kSparkleDistance * (i % 2 ? 0.7f : 1.0f);
+        Vec2 out(std::cos(a) * reach, std::sin(a) * reach);
+        sparkle->setPosition(saveHome_);
+        sparkle->setScale(0.5f);
+        sparkle->runAction(Sequence::create(
+            {Spawn::create({EaseOut::create(MoveBy::create(0.7f, out), 2),
+                            ScaleTo::create(0.7f, 1.3f),
+                            Sequence::create({DelayTime::create(0.4f), FadeOut::create(0.3f)})}),
+             RemoveSelf::create()}));
+        saveFeedback_->addChild(sparkle);
+    }
+}
+
+void MLV_DisplayScene::showPictureNotSaved() {
+    AudioEngine::instance().playEffect(kNotSavedSound);
+    saveFeedback_->removeAllChildren();
+    if (Sprite* face = Sprite::create(kNotSavedBadge)) {
+        face->setPosition(saveHome_);
+        face->setOpacity(0);
+        float hold = kNotSavedFeedbackSeconds - 0.1f - 0.3f;
+        face->runAction(Sequence::create({FadeIn::create(0.1f), DelayTime::create(hold),
+                                          FadeOut::create(0.3f), RemoveSelf::create()}));
+        face->runAction(headShake(saveHome_));  // the face shakes with the button
+        saveFeedback_->addChild(face, 1);
+    }
+    if (!saveItem_) return;
+    saveItem_->stopActionByTag(kSaveShakeTag);
+    saveItem_->setPosition(saveHome_);
+    Action* shake = headShake(saveHome_);
+    shake->setTag(kSaveShakeTag);
+    saveItem_->runAction(shake);
 }
 
 void MLV_DisplayScene::emailClickCallBack(Ref*) {

@@ -11,9 +11,10 @@
 #include "game/draw/DrawSceneDelegate.h"
 
 // Every level ends here: the finished picture over a themed background with twinkling stars,
-// and buttons to save it to the album, mail it, doodle on it in the drawing studio, or go back
-// to the map. Towards the studio it lends the picture with its background and the doodle so
-// far, and takes them back when the studio closes.
+// and buttons to save it to the album (the album's answer shows over the save button: a tick
+// and sparkles, or a shake under a frowning face), mail it, doodle on it in the drawing studio,
+// or go back to the map. Towards the studio it lends the picture with its background and the doodle
+// so far, and takes them back when the studio closes.
 class MLV_DisplayScene : public ZRSceneBase, public QuilloDraw::DrawSceneDelegate {
 public:
     static constexpr int kBackgroundInPictureZ = -500;
@@ -22,6 +23,18 @@ public:
     static constexpr int kStarCount = 5;
     // A host that never answers a save cannot lock the button for longer than this.
     static constexpr double kSaveAnswerWait = 3.0;
+    // What the child sees and hears when the album has the picture, and when it could not
+    // take it.
+    static constexpr const char* kSavedBadge = "ui_save_ok.png";
+    static constexpr const char* kNotSavedBadge = "ui_save_no.png";
+    static constexpr const char* kSavedSound = "picture_saved.wav";
+    static constexpr const char* kNotSavedSound = "picture_not_saved.wav";
+    static constexpr int kSparkleCount = 8;
+    // How long each answer's feedback shows, in seconds; it is gone after that.
+    static constexpr float kSavedFeedbackSeconds = 1.5f;
+    static constexpr float kNotSavedFeedbackSeconds = 1.4f;
+    // The save button shows half-faded while the album's answer is awaited.
+    static constexpr uint8_t kSaveBusyOpacity = 128;
 
     // Adopts what the level hands over; any argument may be null.
     static engine::Scene* scene(engine::Node* pictureNode, engine::RenderTexture* renderTexture,
@@ -54,6 +67,9 @@ public:
     engine::Node* getPictureNode() const { return pictureNode_.get(); }
     engine::Node* getDoodleNode() const { return doodleNode_.get(); }
     engine::MenuItem* getDoneItem() const { return doneItem_; }
+    engine::MenuItem* getSaveItem() const { return saveItem_; }
+    // Holds the feedback of the last album answer while it shows (over the save button).
+    engine::Node* getSaveFeedbackNode() const { return saveFeedback_.get(); }
     bool isSaveAwaitingAnswer() const;
 
     // The background of the scene that finished (see GameSharedService::finishedScene), or
@@ -70,6 +86,11 @@ private:
     // picture under the name; no buttons, no stars.
     bool renderPicture(const std::string& fileName);
     void pictureDidSave();
+    void setSaveBusy(bool busy);
+    // A tick pops up over the save button and sparkles fly out of it, with a chime.
+    void showPictureSaved();
+    // The save button shakes under a cross, with a soft falling tone.
+    void showPictureNotSaved();
 
     engine::Size reference_{320, 480};
     engine::RefPtr<ZRBgLayer> backgroundLayer_;  // lent to the studio inside the picture node
@@ -80,6 +101,10 @@ private:
     engine::RefPtr<engine::Node> pictureNode_;
     engine::RefPtr<engine::Node> doodleNode_;
     engine::MenuItem* doneItem_ = nullptr;  // a child of the done layer
+    engine::MenuItem* saveItem_ = nullptr;  // a child of the button layer
+    engine::Vec2 saveHome_;                 // where the save button rests between shakes
+    engine::RefPtr<engine::Node> saveFeedback_;
+    int savesAsked_ = 0;  // asks of this scene whose answers are still to come
     bool saveAwaitingAnswer_ = false;
     double saveAskedAt_ = 0;
 };

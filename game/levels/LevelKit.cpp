@@ -1,5 +1,7 @@
 #include "game/levels/LevelKit.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/actions/Actions.h"
@@ -7,11 +9,17 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/stage/Director.h"
+#include "engine/store/UserDefaults.h"
+#include "engine/ui/MenuItem.h"
+#include "game/app/GameSharedService.h"
 #include "game/app/ZRKeyPadScence.h"
 #include "game/kit/KVTouchableSprite.h"
+#include "game/kit/MLV_Element.h"
 
 using namespace engine;
 
@@ -20,6 +28,7 @@ constexpr float kFrameHeight = 480;  // the levels' fixed 320 x 480 frame
 constexpr float kPulseStep = 0.3f;
 constexpr float kFlapDelay = 0.2f;
 constexpr int kSparkleZ = 11;
+constexpr float kFoamIn = 0.3f;
 
 struct BalloonSpec {
     const char* picture;
@@ -114,4 +123,87 @@ void addTopStrip(Node* topLayer) {
         strip->setPosition(0, 480);
         topLayer->addChild(strip);
     }
+}
+
+MLV_Element* foamStain(MLV_Element* stain, const FoamSpot& spot) {
+    Node* parent = stain ? stain->getParent() : nullptr;
+    if (!parent) {
+        ENGINE_WARN("foamStain: no stain on a picture to foam");
+        return nullptr;
+    }
+    long k = lrand48() % 3 + 1;
+    stain->setHaveChild(true);
+    char picture[64];
+    std::snprintf(picture, sizeof picture, spot.picture, k);
+    MLV_Element* foam = MLV_Element::spriteWithFileName(picture);
+    if (!foam) return nullptr;
+    foam->setAnchorPoint({0.5f, 0.5f});
+    foam->setPosition(spot.at);
+    foam->setOpacity(0);
+    if (spot.grows) foam->setScale(0);
+    parent->addChild(foam, spot.z, spot.tag);
+    if (!spot.grows) {
+        foam->runAction(FadeIn::create(kFoamIn));
+        return foam;
+    }
+    float size = 0.60f + static_cast<float>(lrand48() % 25) * 0.01f;
+    foam->runAction(Spawn::create({FadeIn::create(kFoamIn), ScaleTo::create(kFoamIn, size)}));
+    return foam;
+}
+
+void placeMiniGameButton(MenuItem* item) {
+    if (!item || !item->getParent()) return;
+    Size b = item->getContentSize();
+    float stripHeight = 0, nextHeight = 0;
+    if (Texture* strip = TextureCache::instance().addImage("ui_ad.png"))
+        stripHeight = strip->contentSize().height;
+    if (Texture* next = TextureCache::instance().addImage("ui_next_1.png"))
+        nextHeight = next->contentSize().height;
+    Vec2 centre(levelframe::W - b.width / 2,
+                levelframe::H - stripHeight - nextHeight - b.height / 2);
+    item->getParent()->setPosition(centre - item->getPosition());
+}
+
+Sprite* addBlinkingArrow(Node* parent, const PromptArrow& arrow) {
+    if (!parent) {
+        ENGINE_WARN("addBlinkingArrow: no parent for the arrow");
+        return nullptr;
+    }
+    Sprite* sprite = Sprite::create(arrow.picture);
+    if (!sprite) return nullptr;  // logged by the texture cache
+    sprite->setAnchorPoint(arrow.anchor);
+    sprite->setRotation(arrow.rotation);
+    sprite->setPosition(arrow.position);
+    sprite->setOpacity(0);
+    parent->addChild(sprite, arrow.z, arrow.tag);
+    blinkArrow(sprite);
+    return sprite;
+}
+
+void blinkArrow(Sprite* arrow) {
+    if (!arrow) return;
+    arrow->stopAllActions();
+    arrow->runAction(RepeatForever::create(
+        Sequence::create({FadeIn::create(0.3f), FadeOut::create(0.5f), DelayTime::create(0.1f)})));
+}
+
+void clearArrow(Sprite*& arrow) {
+    if (arrow) arrow->removeFromParent();
+    arrow = nullptr;
+}
+
+void leaveLevel(const char* passedKey, int finishedScene,
+                const std::function<Scene*()>& nextScene) {
+    if (passedKey) {
+        UserDefaults& store = UserDefaults::instance();
+        store.setBoolForKey(passedKey, true);
+        store.flush();
+    }
+    GameSharedService::getGameInstance()->finishedScene = finishedScene;
+    Scene* next = nextScene ? nextScene() : nullptr;
+    if (!next) {
+        ENGINE_WARN("leaveLevel: no scene to go on to");
+        return;
+    }
+    Director::instance().replaceScene(next);
 }

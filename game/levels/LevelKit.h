@@ -7,14 +7,16 @@
 
 namespace engine {
 class Layer;
+class MenuItem;
 class Node;
 class Scene;
 class Sprite;
 }  // namespace engine
 class KVTouchableSprite;
+class MLV_Element;
 
-// Pieces every care level shares: the frame, the tool hand-over, the balloon celebration and
-// the way a level's scene is put together.
+// Pieces every care level shares: the frame, the tool hand-over, the prompt arrows, the balloon
+// celebration, the way a level's scene is put together and the way it is left.
 
 // The fixed frame every care level is laid out in, in points: each layer is fitted to the
 // screen from it, and the levels' tables give places as fractions of it.
@@ -57,3 +59,53 @@ engine::Scene* assembleLevelScene(const char* background, engine::Layer* level,
 
 // The top strip "ui_ad.png" along the top edge of a layer fitted to the 320 x 480 frame.
 void addTopStrip(engine::Node* topLayer);
+
+// A foam spot a spray leaves on a stain: its picture (a pattern with one %ld, drawn 1-3), its
+// place, z-order and tag in the stain's parent, and whether it grows in.
+struct FoamSpot {
+    const char* picture;
+    engine::Vec2 at;
+    int z;
+    int tag;
+    bool grows = false;
+};
+
+// Foams `stain`: marks it as having foam and adds the spot to its parent at opacity 0, fading
+// in over 0.3 s; a growing spot also scales from 0 to 0.60-0.84 meanwhile. The picture is
+// drawn first and the size after it (lrand48), as the levels' screens depend on that order.
+// Returns the spot, or null (logged) when its picture is missing.
+MLV_Element* foamStain(MLV_Element* stain, const FoamSpot& spot);
+
+// Puts the mini-game button `item` (made by the level's base scene) at the right edge of the
+// top layer, one button slot ("ui_next_1.png" high) below the top strip.
+void placeMiniGameButton(engine::MenuItem* item);
+
+// A prompt arrow: its picture, anchor, rotation, place and z in its parent, and its tag (none by
+// default).
+struct PromptArrow {
+    engine::Vec2 position;
+    float rotation = 0;
+    int z = 30;
+    int tag = -1;
+    engine::Vec2 anchor = engine::Vec2(0, 0);
+    const char* picture = "ui_jt.png";
+};
+
+// Adds the arrow to `parent` at opacity 0 and starts its blink; null (logged) when its picture
+// or the parent is missing.
+engine::Sprite* addBlinkingArrow(engine::Node* parent, const PromptArrow& arrow);
+
+// Starts an arrow's blink afresh: fade in 0.3 s, fade out 0.5 s, wait 0.1 s, forever. Whatever
+// the arrow was running stops, so a second start does not stack a second blink.
+void blinkArrow(engine::Sprite* arrow);
+
+// Removes a prompt arrow, if there is one, and empties its slot.
+void clearArrow(engine::Sprite*& arrow);
+
+// Leaves a passed care level: stores `passedKey` as true and flushes the store (a level that
+// writes no key gives null), records `finishedScene` in the shared game state, then replaces the
+// running scene with the one `nextScene` builds, without a transition. The next scene is built
+// only after `finishedScene` is set, as the display scene reads it; a null one is logged and
+// the level stays.
+void leaveLevel(const char* passedKey, int finishedScene,
+                const std::function<engine::Scene*()>& nextScene);

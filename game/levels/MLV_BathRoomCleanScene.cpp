@@ -4,9 +4,7 @@
 #include <initializer_list>
 
 #include "engine/actions/Actions.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
-#include "engine/render/TextureCache.h"
 #include "game/app/PNServices.h"
 #include "game/app/ZRUtilities.h"
 #include "game/levels/LevelKit.h"
@@ -15,6 +13,8 @@
 
 using namespace engine;
 using namespace bathroom;
+
+MLV_BathRoomCleanScene::MLV_BathRoomCleanScene() : steps_(kSteps) {}
 
 Scene* MLV_BathRoomCleanScene::scene() {
     MLV_BathRoomCleanScene* level = create();
@@ -44,6 +44,9 @@ bool MLV_BathRoomCleanScene::init() {
 
     addTopStrip(topLayer_.get());
     initPoolNode();
+    steps_.attach({this, tub_, toolLayer_.get(), celebrationLayer_.get(), tools_},
+                  {[this](int tool) { return isStepComplete(tool); }, nullptr,
+                   [] { return MLV_CleaningScene::scene(); }});
     initSoil();
     initTool();
     initMenu();
@@ -116,7 +119,6 @@ void MLV_BathRoomCleanScene::initTool() {
     for (int i = 0; i < kToolCount; ++i) {
         KVTouchableSprite* tool = i == kDrill ? buildDrill() : makeTool(i);
         tools_[i] = tool;
-        toolUsed_[i] = false;
         if (!tool || i == kSpray) continue;
         tool->setTouchEnabled(false);
         tool->setColor(kGrey);
@@ -124,32 +126,11 @@ void MLV_BathRoomCleanScene::initTool() {
 }
 
 void MLV_BathRoomCleanScene::initMenu() {
-    MenuItem* item = addMiniGameButton(topLayer_.get());
-    if (!item || !item->getParent()) return;
-    Size b = item->getContentSize();
-    float stripHeight = 0, nextHeight = 0;
-    if (Texture* strip = TextureCache::instance().addImage("ui_ad.png"))
-        stripHeight = strip->contentSize().height;
-    if (Texture* next = TextureCache::instance().addImage("ui_next_1.png"))
-        nextHeight = next->contentSize().height;
-    Vec2 centre(W - b.width / 2, H - stripHeight - nextHeight - b.height / 2);
-    item->getParent()->setPosition(centre - item->getPosition());
-}
-
-MLV_Element* MLV_BathRoomCleanScene::elementByTag(int tag) const {
-    return tub_ ? dynamic_cast<MLV_Element*>(tub_->getChildByTag(tag)) : nullptr;
+    placeMiniGameButton(addMiniGameButton(topLayer_.get()));
 }
 
 MLV_Element* MLV_BathRoomCleanScene::getCrack(int i) const {
     return i >= 0 && i < kCrackCount ? elementByTag(kCracks[i].tag) : nullptr;
-}
-
-MLV_Element* MLV_BathRoomCleanScene::getStain(int i) const {
-    return i >= 0 && i < kStainCount ? elementByTag(kStains[i].tag) : nullptr;
-}
-
-MLV_Element* MLV_BathRoomCleanScene::getFoam(int i) const {
-    return i >= 0 && i < kStainCount ? elementByTag(kStains[i].tag + kFoamTagOffset) : nullptr;
 }
 
 MLV_Element* MLV_BathRoomCleanScene::getScrew(int i) const {
@@ -164,23 +145,13 @@ Vec2 MLV_BathRoomCleanScene::toolLayerToTub(Vec2 p) const {
     return nodeToTub(toolLayer_.get(), p);
 }
 
-int MLV_BathRoomCleanScene::indexOf(const KVTouchableSprite* tool) const {
-    if (!tool) return -1;
-    for (int i = 0; i < kToolCount; ++i)
-        if (tools_[i] == tool) return i;
-    return -1;
-}
-
 void MLV_BathRoomCleanScene::didStartMovingSprite(KVTouchableSprite* sprite) {
     int index = indexOf(sprite);
     if (index < 0) return;
     sprite->stopAllActions();  // ends its pulse
     switch (index) {
         case kSpray:
-            penwuEffect(0);
-            schedule(&MLV_BathRoomCleanScene::penwuEffect, 0.5f);
-            sprayId_ = AudioEngine::instance().playEffect(kSpraySound);
-            schedule(&MLV_BathRoomCleanScene::soundPenShuiSchedule, 1.0f);
+            steps_.startSpray();
             for (int n = 1; n <= kStainCount; ++n) {
                 MLV_Element* stain = getStain(n - 1);
                 if (stain && !stain->getHaveChild()) showPrompt(n);
@@ -190,9 +161,8 @@ void MLV_BathRoomCleanScene::didStartMovingSprite(KVTouchableSprite* sprite) {
             showPlugPrompt();
             break;
         case kPaintCan:
-            penPaintEffect();
-            sprayId_ = AudioEngine::instance().playEffect(kSpraySound);
-            schedule(&MLV_BathRoomCleanScene::soundPenShuiSchedule, 1.0f);
+            steps_.playEffect(sprite);
+            steps_.startSpraySound();
             break;
         default:
             break;
@@ -203,10 +173,10 @@ void MLV_BathRoomCleanScene::didStartMovingSprite(KVTouchableSprite* sprite) {
 void MLV_BathRoomCleanScene::didMoveSprite(KVTouchableSprite* sprite) {
     switch (indexOf(sprite)) {
         case kSpray:
-            moveDetergent(sprite);
+            steps_.moveDetergent(sprite);
             break;
         case kTowel:
-            moveWipe(sprite);
+            steps_.moveWipe(sprite);
             break;
         case kPlug:
             movePlug(sprite);
@@ -227,10 +197,7 @@ void MLV_BathRoomCleanScene::didEndMovingSprite(KVTouchableSprite* sprite) {
     if (index < 0) return;
     switch (index) {
         case kSpray:
-            unschedule(&MLV_BathRoomCleanScene::penwuEffect);
-            if (mist_ && mist_->getParent()) mist_->removeFromParent();
-            mist_ = nullptr;
-            stopSpraySound();
+            steps_.stopSpray();
             break;
         case kDrill:
             // Built again at home; the dragged one goes last, as it is the one calling.
@@ -242,9 +209,8 @@ void MLV_BathRoomCleanScene::didEndMovingSprite(KVTouchableSprite* sprite) {
             sprite->removeFromParent();
             return;
         case kPaintCan:
-            if (paintEffect_) paintEffect_->removeFromParent();
-            paintEffect_ = nullptr;
-            stopSpraySound();
+            steps_.removeEffect();
+            steps_.stopSpraySound();
             break;
         default:
             break;

@@ -7,6 +7,7 @@
 #include "game/app/ZRSceneBase.h"
 #include "game/kit/KVTouchableSprite.h"
 #include "game/kit/MLV_Element.h"
+#include "game/levels/CleaningSteps.h"
 
 // Level 3, first half: the dirty, cracked bathtub. Five tools in a fixed order (detergent
 // spray, towel, plug, drill, paint spray can) foam and wipe the stains, seat the plug, drill in
@@ -18,6 +19,7 @@ public:
     // Prompt slots 1-3 the stains, 4-6 the screws, 7 the drain (slot 0 is unused).
     static constexpr int kPromptSlots = 8;
 
+    MLV_BathRoomCleanScene();
     static engine::Scene* scene();
     static MLV_BathRoomCleanScene* create() {
         return engine::createAutoreleased<MLV_BathRoomCleanScene>();
@@ -34,16 +36,16 @@ public:
     engine::Sprite* getTub() const { return tub_; }
     engine::Sprite* getDrain() const { return drain_; }
     engine::Layer* getToolLayer() const { return toolLayer_.get(); }
-    engine::Sprite* getPrompt(int slot) const { return prompts_[slot]; }
+    engine::Sprite* getPrompt(int slot) const { return steps_.getPrompt(slot); }
     KVTouchableSprite* getDrillingSprite() const { return drilling_; }
-    engine::Sprite* getPaintEffect() const { return paintEffect_; }
-    engine::ParticleSystem* getMist() const { return mist_.get(); }
-    MLV_Element* getCrack(int i) const;  // i = 0-3
-    MLV_Element* getStain(int i) const;  // i = 0-2
-    MLV_Element* getFoam(int i) const;   // i = 0-2
-    MLV_Element* getScrew(int i) const;  // i = 0-2
-    bool isToolUsed(int index) const { return toolUsed_[index]; }
-    bool isPassed() const { return passed_; }
+    engine::Sprite* getPaintEffect() const { return steps_.getEffect(); }
+    engine::ParticleSystem* getMist() const { return steps_.getMist(); }
+    MLV_Element* getCrack(int i) const;                                // i = 0-3
+    MLV_Element* getStain(int i) const { return steps_.getStain(i); }  // i = 0-2
+    MLV_Element* getFoam(int i) const { return steps_.getFoam(i); }    // i = 0-2
+    MLV_Element* getScrew(int i) const;                                // i = 0-2
+    bool isToolUsed(int index) const { return steps_.isToolUsed(index); }
+    bool isPassed() const { return steps_.isPassed(); }
 
 private:
     void initPoolNode();
@@ -53,42 +55,24 @@ private:
     KVTouchableSprite* makeTool(int index);
     KVTouchableSprite* buildDrill();
 
-    void moveDetergent(KVTouchableSprite* spray);
-    void moveWipe(KVTouchableSprite* towel);
     void movePlug(KVTouchableSprite* plug);
     void moveBit(KVTouchableSprite* drill);
     void movepaintCan(KVTouchableSprite* can);
 
-    void penwuEffect(float dt);
-    void soundPenShuiSchedule(float dt);
-    void penPaintEffect();
-    void stopSpraySound();
-
     void showPrompt(int slot);
     void showPlugPrompt();
     void showNailPrompt();
-    void changePrompt(int slot);
-    void fillPrompt(int slot, engine::Vec2 position, float rotation);
-    void blink(engine::Sprite* arrow);
 
-    void wipe(MLV_Element* element);
     void drillScrew(MLV_Element* screw, int index);
-    void afterMovetooTarget(engine::Node* element, int toolIndex);
     void afterMovePlugCallBack();
     void afterMoveBitCallBack();
-    void afterMoveWipeCallBack();
     void afterMovePaintCanCallBack();
-    bool checkToolUsedFinish() const;
-    bool isStepComplete(int toolIndex) const;
-    void setToolStatus(bool finished, int toolIndex);
-    void playToolAnimation(KVTouchableSprite* sprite);
-    void isPassTheLevel();
-    void isPassTheLevelCallback(int finished);
+    bool isStepComplete(int toolIndex) const;  // the plug's, the drill's, the paint can's
 
-    int indexOf(const KVTouchableSprite* tool) const;
+    int indexOf(const KVTouchableSprite* tool) const { return steps_.indexOf(tool); }
     engine::Vec2 toolLayerToTub(engine::Vec2 p) const;
     engine::Vec2 nodeToTub(const engine::Node* node, engine::Vec2 p) const;
-    MLV_Element* elementByTag(int tag) const;
+    MLV_Element* elementByTag(int tag) const { return steps_.elementByTag(tag); }
 
     engine::RefPtr<engine::Layer> tubLayer_, toolLayer_, topLayer_, celebrationLayer_;
 
@@ -98,15 +82,8 @@ private:
     engine::Sprite* drain_ = nullptr;
     KVTouchableSprite* tools_[kToolCount] = {};
     KVTouchableSprite* drilling_ = nullptr;
-    engine::Sprite* prompts_[kPromptSlots] = {};
-    engine::Sprite* paintEffect_ = nullptr;
     bool plugSeated_ = false;
 
-    bool toolUsed_[kToolCount] = {};
-    bool passed_ = false;
-    int balloons_ = 0;
-
-    // The newest mist removes itself when it ends; held so that removing it later is safe.
-    engine::RefPtr<engine::ParticleSystem> mist_;
-    unsigned sprayId_ = 0;
+    // The spray, the towel, the arrows, the tool-used list and the pass.
+    CleaningSteps steps_;
 };

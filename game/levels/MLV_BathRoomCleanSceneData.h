@@ -6,6 +6,7 @@
 #include "engine/core/Geometry.h"
 #include "game/app/GameConstants.h"
 #include "game/kit/MLV_Element.h"
+#include "game/levels/CleaningSteps.h"
 #include "game/levels/LevelKit.h"
 #include "game/levels/MLV_BathRoomCleanScene.h"
 
@@ -19,8 +20,6 @@ using levelframe::W;
 const Size kFrame(W, H);
 
 constexpr Color3B kGrey(50, 50, 50);
-constexpr Color3B kWhite(255, 255, 255);
-constexpr ToolPulse kPulse{0.8f, 0.6f};
 
 // Authored on the 640 x 960 art grid.
 constexpr Vec2 art(float x, float y) {
@@ -45,8 +44,6 @@ constexpr PartSpec kStains[] = {
 };
 constexpr int kCrackCount = 4, kStainCount = 3, kScrewCount = 3;
 constexpr int kDirtZ = 3;
-constexpr int kFoamTagOffset = 10;  // foam of stain tag t is t + 10 (3080-3082)
-constexpr int kFoamZ = 12;
 
 constexpr const char* kScrewPicture = "xyg_wt_ls.png";
 constexpr int kScrewTags[] = {3090, 3091, 3092};
@@ -76,14 +73,31 @@ constexpr float kHomeScale = 0.6f;
 constexpr int kToolZ = 3;
 constexpr const char* kBitPicture = "xmt_tool_zt_2.png";
 
-constexpr const char* kArrowPicture = "ui_jt.png";
 constexpr int kArrowZ = 30;
 // Arrow rotation per slot (1-7).
 constexpr float kArrowRotation[MLV_BathRoomCleanScene::kPromptSlots] = {0,   180, 100, 30,
                                                                         180, -90, 60,  0};
 
-constexpr const char* kSpraySound = "penwu.mp3";
 constexpr const char* kDrillSound = "drill.mp3";
 constexpr float kBackHome = 0.3f;
+
+// The steps it shares with the sink.
+constexpr CleaningSteps::Numbers kSteps{
+    MLV_BathRoomCleanScene::kToolCount,
+    MLV_BathRoomCleanScene::kPromptSlots,
+    ToolPulse{0.8f, 0.6f},
+    kStains[0].tag,
+    10,  // foam 3080-3082
+    "xyg_wt_sz_%ld.png",
+    12,    // foam z
+    true,  // the foam grows in
+    {kArrowRotation[1], kArrowRotation[2], kArrowRotation[3]},
+    -1,  // the stain arrows are untagged
+    -1,  // the mist behind the spray
+    "penwu.mp3",
+    {"xmt_tool_pqg_2.png", "xmt_tool_pqg_3.png"},  // the paint can's spray
+    nullptr,                                       // the shower scene stores the level's key
+    3,
+};
 
 }  // namespace bathroom

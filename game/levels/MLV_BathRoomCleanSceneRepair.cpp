@@ -1,4 +1,5 @@
-// The repair: the plug put in, then the drill with its bit driving the screws home.
+// The repair: the plug put in, the drill with its bit driving the screws home, and the paint
+// spray over the cracks.
 #include <initializer_list>
 
 #include "engine/actions/Actions.h"
@@ -29,7 +30,7 @@ void MLV_BathRoomCleanScene::movePlug(KVTouchableSprite* plug) {
     plug->runAction(Sequence::create(
         {Spawn::create({ScaleTo::create(0.3f, 0.6f), MoveTo::create(0.3f, kPlugSeat)}),
          CallFunc::create([this] { afterMovePlugCallBack(); })}));
-    changePrompt(7);
+    steps_.changePrompt(7);
 }
 
 void MLV_BathRoomCleanScene::afterMovePlugCallBack() {
@@ -55,16 +56,15 @@ void MLV_BathRoomCleanScene::showNailPrompt() {
     for (int i = 0; i < kScrewCount; ++i) {
         MLV_Element* screw = getScrew(i);
         int slot = 4 + i;
-        if (!screw || prompts_[slot]) continue;
+        if (!screw || getPrompt(slot)) continue;
         Vec2 at = screw->getPosition();
         Size s = screw->getContentSize();
         Vec2 arrowAt = i == 0   ? Vec2(at.x, at.y - s.height / 2)
                        : i == 1 ? Vec2(at.x + s.width / 2, at.y + s.height / 2)
                                 : Vec2(at.x + 0.3f * s.width, at.y - 0.3f * s.height);
-        fillPrompt(slot, arrowAt, kArrowRotation[slot]);
-        blink(prompts_[slot]);
+        steps_.fillPrompt(slot, tub_, {arrowAt, kArrowRotation[slot], kArrowZ});
     }
-    afterMovetooTarget(nullptr, kPlug);
+    steps_.afterMovetooTarget(nullptr, kPlug);
 }
 
 void MLV_BathRoomCleanScene::moveBit(KVTouchableSprite* drill) {
@@ -118,15 +118,36 @@ void MLV_BathRoomCleanScene::drillScrew(MLV_Element* screw, int index) {
             {DelayTime::create(1.0f), CallFunc::create([this] { afterMoveBitCallBack(); })}));
     }
     screw->runAction(Repeat::create(RotateBy::create(0.1f, 80), 10));
-    changePrompt(kScrewTags[index] - kScrewPromptBase);
+    steps_.changePrompt(kScrewTags[index] - kScrewPromptBase);
 }
 
 void MLV_BathRoomCleanScene::afterMoveBitCallBack() {
-    afterMovetooTarget(nullptr, kDrill);
+    steps_.afterMovetooTarget(nullptr, kDrill);
     if (drilling_) {
         for (Node* child : drilling_->getChildren()) child->stopAllActions();
         drilling_->removeFromParent();
         drilling_ = nullptr;
     }
     if (!tools_[kDrill]) tools_[kDrill] = buildDrill();
+}
+
+void MLV_BathRoomCleanScene::movepaintCan(KVTouchableSprite* can) {
+    Sprite* effect = getPaintEffect();
+    if (!effect) return;
+    Vec2 e = effect->getPosition();
+    Size es = effect->getContentSize();
+    Vec2 c = nodeToTub(can, Vec2(e.x - es.width / 2, e.y + es.height / 2));
+    Rect paint(c.x - 0.03f * es.width, c.y - 0.07f * es.height, 0.08f * es.width,
+               0.15f * es.height);
+    for (int i = 0; i < kCrackCount; ++i) {
+        MLV_Element* crack = getCrack(i);
+        if (!crack || !crack->getShow() || !crack->boundingBox().intersectsRect(paint)) continue;
+        crack->setShow(false);
+        crack->runAction(Sequence::create(
+            {FadeOut::create(0.5f), CallFunc::create([this] { afterMovePaintCanCallBack(); })}));
+    }
+}
+
+void MLV_BathRoomCleanScene::afterMovePaintCanCallBack() {
+    steps_.afterMovetooTarget(nullptr, kPaintCan);
 }

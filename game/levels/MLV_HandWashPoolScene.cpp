@@ -7,16 +7,18 @@
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
 #include "engine/stage/Director.h"
 #include "game/app/PNServices.h"
+#include "game/app/SceneRoutes.h"
 #include "game/app/ZRUtilities.h"
 #include "game/levels/LevelKit.h"
 #include "game/levels/MLV_HandWashPoolSceneData.h"
 
 using namespace engine;
 using namespace handwash;
+
+MLV_HandWashPoolScene::MLV_HandWashPoolScene() : steps_(kSteps) {}
 
 Scene* MLV_HandWashPoolScene::scene() {
     MLV_HandWashPoolScene* level = create();
@@ -45,6 +47,12 @@ bool MLV_HandWashPoolScene::init() {
 
     addTopStrip(topLayer_.get());
     initPoolNode();
+    steps_.attach({this, sink_, toolLayer_.get(), celebrationLayer_.get(), tools_},
+                  {[this](int tool) { return isStepComplete(tool); },
+                   [this](int tool) {
+                       if (tool == kGlove) showTopTapSpPrompt();
+                   },
+                   [this] { return routes::displayScene(poolLayer_.get(), nullptr, nullptr); }});
     initSoil();
     initTool();
     initMenu();
@@ -128,7 +136,6 @@ void MLV_HandWashPoolScene::initTool() {
     for (int i = 0; i < kToolCount; ++i) {
         KVTouchableSprite* tool = makeTool(i);
         tools_[i] = tool;
-        toolUsed_[i] = false;
         if (!tool || i == kSpray) continue;
         tool->setTouchEnabled(false);
         tool->setColor(kGrey);
@@ -136,28 +143,7 @@ void MLV_HandWashPoolScene::initTool() {
 }
 
 void MLV_HandWashPoolScene::initMenu() {
-    MenuItem* item = addMiniGameButton(topLayer_.get());
-    if (!item || !item->getParent()) return;
-    Size b = item->getContentSize();
-    float stripHeight = 0, nextHeight = 0;
-    if (Texture* strip = TextureCache::instance().addImage("ui_ad.png"))
-        stripHeight = strip->contentSize().height;
-    if (Texture* next = TextureCache::instance().addImage("ui_next_1.png"))
-        nextHeight = next->contentSize().height;
-    Vec2 centre(W - b.width / 2, H - stripHeight - nextHeight - b.height / 2);
-    item->getParent()->setPosition(centre - item->getPosition());
-}
-
-MLV_Element* MLV_HandWashPoolScene::elementByTag(int tag) const {
-    return sink_ ? dynamic_cast<MLV_Element*>(sink_->getChildByTag(tag)) : nullptr;
-}
-
-MLV_Element* MLV_HandWashPoolScene::getStain(int i) const {
-    return i >= 0 && i < kStainCount ? elementByTag(kStains[i].tag) : nullptr;
-}
-
-MLV_Element* MLV_HandWashPoolScene::getFoam(int i) const {
-    return i >= 0 && i < kStainCount ? elementByTag(kStains[i].tag + kFoamTagOffset) : nullptr;
+    placeMiniGameButton(addMiniGameButton(topLayer_.get()));
 }
 
 MLV_Element* MLV_HandWashPoolScene::getPaperBall(int i) const {
@@ -170,36 +156,19 @@ MLV_Element* MLV_HandWashPoolScene::getPaperBall(int i) const {
     return nullptr;
 }
 
-Vec2 MLV_HandWashPoolScene::toolLayerToSink(Vec2 p) const {
-    return sink_->convertToNodeSpace(toolLayer_->convertToWorldSpace(p));
-}
-
-int MLV_HandWashPoolScene::indexOf(const KVTouchableSprite* tool) const {
-    if (!tool) return -1;
-    for (int i = 0; i < kToolCount; ++i)
-        if (tools_[i] == tool) return i;
-    return -1;
-}
-
 void MLV_HandWashPoolScene::didStartMovingSprite(KVTouchableSprite* sprite) {
     int index = indexOf(sprite);
     if (index < 0) return;
     sprite->stopAllActions();  // ends its pulse
     switch (index) {
         case kSpray:
-            for (int n = 1; n <= kStainCount; ++n) {
-                MLV_Element* stain = getStain(n - 1);
-                if (stain && !stain->getHaveChild()) showPrompt(n);
-            }
-            penwuEffect(0);
-            schedule(&MLV_HandWashPoolScene::penwuEffect, 0.5f);
-            sprayId_ = AudioEngine::instance().playEffect(kSpraySound);
-            schedule(&MLV_HandWashPoolScene::soundPenShuiSchedule, 1.0f);
+            steps_.showStainPrompts();
+            steps_.startSpray();
             break;
         case kTowel:
             for (int n = 1; n <= kStainCount; ++n) {
                 MLV_Element* foam = getFoam(n - 1);
-                if (foam && foam->getShow()) showPrompt(n);
+                if (foam && foam->getShow()) steps_.showStainPrompt(n);
             }
             break;
         case kGlove:
@@ -213,9 +182,8 @@ void MLV_HandWashPoolScene::didStartMovingSprite(KVTouchableSprite* sprite) {
             sprite->removeAllChildren();  // its sparkle
             break;
         case kInsectSpray:
-            sprayId_ = AudioEngine::instance().playEffect(kSpraySound);
-            schedule(&MLV_HandWashPoolScene::soundPenShuiSchedule, 1.0f);
-            penYaoEffect();
+            steps_.startSpraySound();
+            steps_.playEffect(sprite);
             break;
         default:
             break;
@@ -226,10 +194,10 @@ void MLV_HandWashPoolScene::didStartMovingSprite(KVTouchableSprite* sprite) {
 void MLV_HandWashPoolScene::didMoveSprite(KVTouchableSprite* sprite) {
     switch (indexOf(sprite)) {
         case kSpray:
-            moveDetergent(sprite);
+            steps_.moveDetergent(sprite);
             break;
         case kTowel:
-            moveWipe(sprite);
+            steps_.moveWipe(sprite);
             break;
         case kGlove:
             moveGlove(sprite);
@@ -249,14 +217,10 @@ void MLV_HandWashPoolScene::didEndMovingSprite(KVTouchableSprite* sprite) {
     int index = indexOf(sprite);
     if (index < 0) return;
     if (index == kSpray) {
-        unschedule(&MLV_HandWashPoolScene::penwuEffect);
-        if (mist_ && mist_->getParent()) mist_->removeFromParent();
-        mist_ = nullptr;
-        stopSpraySound();
+        steps_.stopSpray();
     } else if (index == kInsectSpray) {
-        stopSpraySound();
-        if (cloud_) cloud_->removeFromParent();
-        cloud_ = nullptr;
+        steps_.stopSpraySound();
+        steps_.removeEffect();
     }
     // A paper ball held by the glove goes home with it.
     sprite->setScale(kHomeScale);

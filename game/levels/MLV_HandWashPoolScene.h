@@ -11,6 +11,7 @@
 #include "game/kit/KVTouchableSprite.h"
 #include "game/kit/MLV_Element.h"
 #include "game/kit/MLV_SpriteBugs.h"
+#include "game/levels/CleaningSteps.h"
 
 // Level 2, the hand-wash sink. Five tools in a fixed order: the detergent spray foams the
 // stains, the towel wipes them, the glove carries the two paper balls into a rubbish bin that
@@ -35,6 +36,7 @@ public:
     // Bug placement gives up redrawing after this many tries and keeps the last candidate.
     static constexpr int kBugPlacementTries = 100;
 
+    MLV_HandWashPoolScene();
     static engine::Scene* scene();
     static MLV_HandWashPoolScene* create() {
         return engine::createAutoreleased<MLV_HandWashPoolScene>();
@@ -65,20 +67,20 @@ public:
     engine::Sprite* getTapBody() const { return tapBody_; }
     engine::Sprite* getTapHandle() const { return tapHandle_; }
     engine::Sprite* getBin() const { return bin_; }
-    engine::Sprite* getCloud() const { return cloud_; }
-    engine::ParticleSystem* getMist() const { return mist_.get(); }
-    engine::Sprite* getPrompt(int slot) const { return prompts_[slot]; }
+    engine::Sprite* getCloud() const { return steps_.getEffect(); }
+    engine::ParticleSystem* getMist() const { return steps_.getMist(); }
+    engine::Sprite* getPrompt(int slot) const { return steps_.getPrompt(slot); }
     engine::Sprite* getPaperPrompt(int i) const { return paperPrompts_[i]; }  // i = 0-1
-    MLV_Element* getStain(int i) const;                                       // i = 0-2
-    MLV_Element* getFoam(int i) const;                                        // i = 0-2
+    MLV_Element* getStain(int i) const { return steps_.getStain(i); }         // i = 0-2
+    MLV_Element* getFoam(int i) const { return steps_.getFoam(i); }           // i = 0-2
     // A paper ball still on the sink, in the glove or in the bin; i = 0-1.
     MLV_Element* getPaperBall(int i) const;
     const std::vector<engine::RefPtr<MLV_SpriteBugs>>& getBugs() const { return bugs_; }
     const std::vector<engine::RefPtr<MLV_SpriteBugs>>& getKilledBugs() const { return killed_; }
     engine::Vec2 getBugCentre(int patch) const { return bugCentres_[patch]; }
     float getBugRadius(int patch) const { return bugRadii_[patch]; }
-    bool isToolUsed(int index) const { return toolUsed_[index]; }
-    bool isPassed() const { return passed_; }
+    bool isToolUsed(int index) const { return steps_.isToolUsed(index); }
+    bool isPassed() const { return steps_.isPassed(); }
     bool isCarrying() const { return carrying_; }
     bool isBinReady() const { return binReady_; }
 
@@ -89,50 +91,33 @@ private:
     void initMenu();
     KVTouchableSprite* makeTool(int index);
 
-    void moveDetergent(KVTouchableSprite* spray);
-    void moveWipe(KVTouchableSprite* towel);
     void moveGlove(KVTouchableSprite* glove);
     void moveSpanner(KVTouchableSprite* spanner);
     void moveInsecticide(KVTouchableSprite* can);
 
-    void penwuEffect(float dt);
-    void penYaoEffect();
-    void soundPenShuiSchedule(float dt);
     void scheduleShowerMusic(float dt);
-    void stopSpraySound();
 
-    void showPrompt(int slot);
     void showPaperPrompt(int ball);
     void showTopTapSpPrompt();
     void showRubbishPrompt();
     void changePrompt(int slot);
-    engine::Sprite* makeArrow(engine::Node* parent, engine::Vec2 position, float rotation, int z,
-                              int tag);
 
-    void wipe(MLV_Element* element);
     void moveInRubbish();
     void moveOutRubbish();
     void afterMoveSpannerCallBack();
     void afterSpannerMoveToTarget();
     void afterMoveGloveCallBack();
-    void afterMoveWipeCallBack();
-    void afterMovetooTarget(engine::Node* element, int toolIndex);
-    bool checkToolUsedFinish() const;
-    bool isStepComplete(int toolIndex) const;
+    bool isStepComplete(int toolIndex) const;  // the glove's, the spanner's, the insect spray's
     bool allBugsKilled() const;
-    void setToolStatus(bool finished, int toolIndex);
-    void playToolAnimation(KVTouchableSprite* sprite);
-    void isPassTheLevel();
-    void isPassTheLevelCallback(int finished);
 
     void bugAction(MLV_SpriteBugs* bug, engine::Action* lap);
     void runLap(MLV_SpriteBugs* bug, engine::FiniteTimeAction* track);
     void XiJunYeFadeOutFinish(engine::Node* bug);
     bool isKilled(const MLV_SpriteBugs* bug) const;
 
-    int indexOf(const KVTouchableSprite* tool) const;
-    engine::Vec2 toolLayerToSink(engine::Vec2 p) const;
-    MLV_Element* elementByTag(int tag) const;
+    int indexOf(const KVTouchableSprite* tool) const { return steps_.indexOf(tool); }
+    engine::Vec2 toolLayerToSink(engine::Vec2 p) const { return steps_.toolLayerToPicture(p); }
+    MLV_Element* elementByTag(int tag) const { return steps_.elementByTag(tag); }
 
     engine::RefPtr<engine::Layer> poolLayer_, toolLayer_, topLayer_, celebrationLayer_;
 
@@ -142,20 +127,14 @@ private:
     engine::Sprite* tapBody_ = nullptr;
     engine::Sprite* tapHandle_ = nullptr;
     engine::Sprite* bin_ = nullptr;
-    engine::Sprite* cloud_ = nullptr;
     KVTouchableSprite* tools_[kToolCount] = {};
-    engine::Sprite* prompts_[kPromptSlots] = {};
     engine::Sprite* paperPrompts_[2] = {};
 
-    bool toolUsed_[kToolCount] = {};
-    bool passed_ = false;
-    int balloons_ = 0;
+    // The spray, the towel, the arrows, the tool-used list and the pass.
+    CleaningSteps steps_;
     bool carrying_ = false;
     bool binReady_ = false;
-
-    // The newest mist removes itself when it ends; held so that removing it later is safe.
-    engine::RefPtr<engine::ParticleSystem> mist_;
-    unsigned sprayId_ = 0, showerId_ = 0;
+    unsigned showerId_ = 0;
 
     engine::Vec2 bugCentres_[kBugCount];
     float bugRadii_[kBugCount] = {};

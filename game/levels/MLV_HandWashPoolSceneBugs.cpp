@@ -1,4 +1,5 @@
-// The three bugs of the sink: where they are dropped, the laps they run, and their death.
+// The three bugs of the sink: where they are dropped, the laps they run, the insect spray
+// that hits them, and their death.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -172,7 +173,7 @@ void MLV_HandWashPoolScene::displayXiJunYe(MLV_SpriteBugs* bug) {
 
 void MLV_HandWashPoolScene::XiJunYeFadeOutFinish(Node* bug) {
     bug->setOpacity(0);
-    afterMovetooTarget(nullptr, kInsectSpray);
+    steps_.afterMovetooTarget(nullptr, kInsectSpray);
 }
 
 // Every bug killed and faded out: a bug still fading keeps the step open, even when every
@@ -181,4 +182,22 @@ bool MLV_HandWashPoolScene::allBugsKilled() const {
     for (const RefPtr<MLV_SpriteBugs>& bug : bugs_)
         if (!isKilled(bug.get()) || bug->getOpacity() > 0) return false;
     return true;
+}
+
+void MLV_HandWashPoolScene::moveInsecticide(KVTouchableSprite* can) {
+    Sprite* cloud = getCloud();
+    if (!cloud) return;  // its picture is missing: nothing sprays
+    Vec2 at = can->getPosition();
+    Size c = cloud->getContentSize();
+    Vec2 q = toolLayerToSink(Vec2(at.x - 0.631f * c.width, at.y));
+    Rect spray(q.x, q.y - 0.2826f * c.height, 0.531f * c.width, 0.2826f * 1.6f * c.height);
+    for (const RefPtr<MLV_SpriteBugs>& held : bugs_) {
+        MLV_SpriteBugs* bug = held.get();
+        if (isKilled(bug) || !bug->getShow() || !bug->boundingBox().intersectsRect(spray)) continue;
+        bug->setShow(false);
+        bug->runAction(
+            Sequence::create({DelayTime::create(0.3f), CallFuncN::create([this](Node* n) {
+                                  displayXiJunYe(static_cast<MLV_SpriteBugs*>(n));
+                              })}));
+    }
 }

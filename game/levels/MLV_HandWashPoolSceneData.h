@@ -6,8 +6,10 @@
 #include "engine/core/Geometry.h"
 #include "engine/stage/Director.h"
 #include "game/app/GameConstants.h"
+#include "game/app/GameKeys.h"
 #include "game/app/ZRUtilities.h"
 #include "game/kit/MLV_Element.h"
+#include "game/levels/CleaningSteps.h"
 #include "game/levels/LevelKit.h"
 #include "game/levels/MLV_HandWashPoolScene.h"
 
@@ -21,7 +23,6 @@ using levelframe::W;
 const Size kFrame(W, H);
 
 constexpr Color3B kGrey(50, 50, 50);
-constexpr ToolPulse kPulse{1.0f, 0.7f};
 
 // Authored on the 640 x 960 art grid.
 constexpr Vec2 art(float x, float y) {
@@ -50,8 +51,6 @@ constexpr PartSpec kStains[] = {
     {"xsc_wt_wz_3.png", 3032, art(198, 742)},
 };
 constexpr int kStainCount = 3, kBallCount = 2;
-constexpr int kFoamTagOffset = 20;  // foam of stain tag t is t + 20 (3050-3052)
-constexpr int kFoamZ = 12;
 
 struct ToolSpec {
     const char* picture;
@@ -84,18 +83,33 @@ constexpr Vec2 kBinLeaves(-0.5f * W, 0.5f * H);
 constexpr int kSpannerOnSinkZ = 3;
 constexpr int kSpannerBackZ = 2;
 
-constexpr const char* kArrowPicture = "ui_jt.png";
-constexpr int kStainArrowTag = 3040;  // + slot - 1
 constexpr int kStainArrowZ = 30;
-constexpr float kStainArrowRotation[] = {180, 100, 0};
 constexpr int kTapArrowTag = 3044;
 constexpr int kBinArrowTag = 3045, kBinArrowZ = 11;
 // Not 3040 and 3041, which the first two stain arrows already have.
 constexpr int kPaperArrowTags[] = {3046, 3047};
 constexpr float kPaperArrowRotation[] = {0, 100};
 
-constexpr const char* kSpraySound = "penwu.mp3";
 constexpr const char* kWaterSound = "shower.mp3";
+
+// The steps it shares with the bathtub.
+constexpr CleaningSteps::Numbers kSteps{
+    MLV_HandWashPoolScene::kToolCount,
+    MLV_HandWashPoolScene::kPromptSlots,
+    ToolPulse{1.0f, 0.7f},
+    kStains[0].tag,
+    20,  // foam 3050-3052
+    "xmt_wt_yt_%ld.png",
+    12,     // foam z
+    false,  // the foam keeps scale 1
+    {180, 100, 0},
+    3040,  // the stain arrows' tags 3040-3042
+    1,     // the mist in front of the spray
+    "penwu.mp3",
+    {"xsc_tool_scj_2.png", "xsc_tool_scj_3.png"},  // the insect spray's cloud
+    GameKeys::kLevelPassed[1],
+    2,
+};
 
 inline Vec2 centreOf(const Node* node) {
     Vec2 at = node->getPosition();

@@ -96,5 +96,5 @@ void MLV_HandWashPoolScene::moveOutRubbish() {
 }
 
 void MLV_HandWashPoolScene::afterMoveGloveCallBack() {
-    afterMovetooTarget(nullptr, kGlove);
+    steps_.afterMovetooTarget(nullptr, kGlove);
 }

@@ -1,4 +1,5 @@
-// The spanner on the dripping tap: it turns the tap three times and the water stops.
+// The running tap and the spanner on it: the water sounds until the spanner has turned the tap
+// three times.
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
@@ -10,6 +11,10 @@
 
 using namespace engine;
 using namespace handwash;
+
+void MLV_HandWashPoolScene::scheduleShowerMusic(float) {
+    showerId_ = AudioEngine::instance().playEffect(kWaterSound);
+}
 
 void MLV_HandWashPoolScene::moveSpanner(KVTouchableSprite* spanner) {
     if (!water_ || !water_->getShow()) return;
@@ -61,5 +66,5 @@ void MLV_HandWashPoolScene::afterSpannerMoveToTarget() {
         spanner->setTouchEnabled(true);
         spanner->setRotation(0);
     }
-    afterMovetooTarget(nullptr, kSpanner);
+    steps_.afterMovetooTarget(nullptr, kSpanner);
 }

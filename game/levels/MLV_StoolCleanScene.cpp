@@ -4,7 +4,6 @@
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
-#include "engine/render/TextureCache.h"
 #include "game/app/PNServices.h"
 #include "game/app/ZRUtilities.h"
 #include "game/levels/LevelKit.h"
@@ -135,16 +134,7 @@ void MLV_StoolCleanScene::initTool() {
 }
 
 void MLV_StoolCleanScene::initMenu() {
-    MenuItem* item = addMiniGameButton(topLayer_.get());
-    if (!item || !item->getParent()) return;
-    Size b = item->getContentSize();
-    float stripHeight = 0, nextHeight = 0;
-    if (Texture* strip = TextureCache::instance().addImage("ui_ad.png"))
-        stripHeight = strip->contentSize().height;
-    if (Texture* next = TextureCache::instance().addImage("ui_next_1.png"))
-        nextHeight = next->contentSize().height;
-    Vec2 centre(W - b.width / 2, H - stripHeight - nextHeight - b.height / 2);
-    item->getParent()->setPosition(centre - item->getPosition());
+    placeMiniGameButton(addMiniGameButton(topLayer_.get()));
 }
 
 MLV_Element* MLV_StoolCleanScene::getStain(int i) const {

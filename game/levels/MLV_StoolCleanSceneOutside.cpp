@@ -1,7 +1,6 @@
 // The outside of the toilet: detergent spray, scrubbing brush, shower head and the paper that
 // wipes the drops away.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "engine/actions/Actions.h"
@@ -50,20 +49,13 @@ void MLV_StoolCleanScene::moveDetergent(KVTouchableSprite* spray) {
         MLV_Element* stain = getStain(i);
         if (!stain || stain->getHaveChild() || !stain->boundingBox().intersectsRect(mist)) continue;
         changePrompt(i + 1);
-        long k = lrand48() % 3 + 1;
-        stain->setHaveChild(true);
-        char picture[32];
-        std::snprintf(picture, sizeof picture, "xmt_wt_yt_%ld.png", k);
-        if (MLV_Element* foam = MLV_Element::spriteWithFileName(picture)) {
-            Vec2 at = stain->getPosition();
-            Size ss = stain->getContentSize();
-            foam->setAnchorPoint({0.5f, 0.5f});
-            foam->setPosition(at.x + kStains[i].foamAt.x * ss.width,
-                              at.y - kStains[i].foamAt.y * ss.height);
-            foam->setOpacity(0);
-            toilet_->addChild(foam, kFoamZ, kStains[i].tag + kFoamTagOffset);
-            foam->runAction(FadeIn::create(0.3f));
-        }
+        Vec2 at = stain->getPosition();
+        Size ss = stain->getContentSize();
+        foamStain(stain,
+                  {"xmt_wt_yt_%ld.png",
+                   {at.x + kStains[i].foamAt.x * ss.width, at.y - kStains[i].foamAt.y * ss.height},
+                   kFoamZ,
+                   kStains[i].tag + kFoamTagOffset});
         afterMovetooTarget(nullptr, kSpray);
     }
 }

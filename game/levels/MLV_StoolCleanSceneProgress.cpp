@@ -2,12 +2,7 @@
 // the next, and the pass.
 #include <algorithm>
 
-#include "engine/actions/Actions.h"
-#include "engine/scene/Animation.h"
-#include "engine/stage/Director.h"
-#include "engine/store/UserDefaults.h"
 #include "game/app/GameKeys.h"
-#include "game/app/GameSharedService.h"
 #include "game/app/SceneRoutes.h"
 #include "game/levels/LevelKit.h"
 #include "game/levels/MLV_StoolCleanScene.h"
@@ -18,16 +13,7 @@ using namespace stoolclean;
 
 Sprite* MLV_StoolCleanScene::makePrompt(const char* picture, Vec2 anchor, float rotation,
                                         Vec2 position, int z, int tag) {
-    Sprite* arrow = Sprite::create(picture);
-    if (!arrow) return nullptr;
-    arrow->setAnchorPoint(anchor);
-    arrow->setRotation(rotation);
-    arrow->setPosition(position);
-    arrow->setOpacity(0);
-    toilet_->addChild(arrow, z, tag);
-    arrow->runAction(RepeatForever::create(
-        Sequence::create({FadeIn::create(0.3f), FadeOut::create(0.5f), DelayTime::create(0.1f)})));
-    return arrow;
+    return addBlinkingArrow(toilet_, {position, rotation, z, tag, anchor, picture});
 }
 
 void MLV_StoolCleanScene::showPrompt() {
@@ -78,17 +64,12 @@ void MLV_StoolCleanScene::showToiletShiftPrompt() {
 }
 
 void MLV_StoolCleanScene::changePrompt(int slot) {
-    if (slot < 1 || slot >= kPromptSlots || !prompts_[slot]) return;
-    Sprite* arrow = prompts_[slot];
-    prompts_[slot] = nullptr;
-    arrow->removeFromParent();
+    if (slot >= 1 && slot < kPromptSlots) clearArrow(prompts_[slot]);
 }
 
 void MLV_StoolCleanScene::changePrompt() {
-    if (touchPrompt_) touchPrompt_->removeFromParent();
-    touchPrompt_ = nullptr;
-    if (plungerPrompt_) plungerPrompt_->removeFromParent();
-    plungerPrompt_ = nullptr;
+    clearArrow(touchPrompt_);
+    clearArrow(plungerPrompt_);
 }
 
 bool MLV_StoolCleanScene::checkToolUsedFinish() const {
@@ -204,9 +185,6 @@ void MLV_StoolCleanScene::isPassTheLevel() {
 
 void MLV_StoolCleanScene::isPassTheLevelCallback(int finished) {
     if (finished != 4) return;
-    UserDefaults& store = UserDefaults::instance();
-    store.setBoolForKey(GameKeys::kLevelPassed[0], true);
-    store.flush();
-    GameSharedService::getGameInstance()->finishedScene = 1;
-    Director::instance().replaceScene(routes::displayScene(stoolNode_, nullptr, nullptr));
+    leaveLevel(GameKeys::kLevelPassed[0], 1,
+               [this] { return routes::displayScene(stoolNode_, nullptr, nullptr); });
 }

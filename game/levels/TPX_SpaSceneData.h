@@ -81,6 +81,10 @@ constexpr Vec2 kMaskGone(736, 43.2f);
 
 constexpr int kTweezersAnimationTag = 1;
 
+// One snip each time the tweezers pluck a hair, one push each time the remover clears a pimple.
+constexpr const char* kPluckSound = "jianzi.mp3";
+constexpr const char* kPimplePushSound = "tuizi.mp3";
+
 // A uniformly random whole number n with a <= n < b.
 inline int getRandom(int a, int b) {
     return a + static_cast<int>(lrand48() % (b - a));

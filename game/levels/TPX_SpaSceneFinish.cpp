@@ -76,6 +76,7 @@ void TPX_SpaScene::moveNipperSp(KVTouchableSprite* tweezers) {
         pinch->setTag(kTweezersAnimationTag);
         tweezers->runAction(pinch);
         hair->setShow(false);
+        AudioEngine::instance().playEffect(kPluckSound);
         Vec2 p = hair->getPosition();
         hair->runAction(Sequence::create(
             {JumpTo::create(0.6f, {p.x + 2, p.y - 2}, 15, 1), FadeOut::create(0.3f)}));

@@ -1,9 +1,10 @@
-// The skin treatments: cucumber slices on the eyes, the face mask, the steamer on the pimples
+// The skin treatments: cucumber slices on the eyes, the face mask, the remover on the pimples
 // and the swab on the red spots.
 #include <initializer_list>
 
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/scene/Animation.h"
 #include "game/app/ZRUtilities.h"
 #include "game/levels/LevelKit.h"
@@ -132,6 +133,7 @@ void TPX_SpaScene::moveChuDouQi(KVTouchableSprite* remover) {
         MLV_Element* pimple = getPimple(i);
         if (!pimple || !pimple->getShow() || !pimple->boundingBox().containsPoint(p)) continue;
         pimple->setShow(false);
+        AudioEngine::instance().playEffect(kPimplePushSound);
         pimple->runAction(Sequence::create(
             {FadeOut::create(0.5f), CallFuncN::create([this](Node* n) { afterQuDou(n); })}));
     }

@@ -28,6 +28,7 @@ Java_com_vastra_tovanu_template_PubShareService_pictureDidSave(JNIEnv*, jclass, 
 #include <string>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/PackFileSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/NotificationCenter.h"
@@ -36,8 +37,12 @@ Java_com_vastra_tovanu_template_PubShareService_pictureDidSave(JNIEnv*, jclass, 
 #include "engine/stage/Director.h"
 #include "engine/stage/GraphicsReload.h"
 #include "game/main/GameApplication.h"
+#include "game/main/JniPackReader.h"
 
 namespace {
+// The host's reader behind the installed package source, released when another replaces it.
+jobject g_packageAssets = nullptr;
+
 std::string javaString(JNIEnv* env, jstring s) {
     if (!s) return "";
     const char* chars = env->GetStringUTFChars(s, nullptr);
@@ -70,6 +75,26 @@ JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeSetPat
     files.setWritablePath(javaString(env, writableDir));
     std::string resources = javaString(env, resourceDir);
     if (!resources.empty()) files.setSearchPaths({resources});
+}
+
+// The phone's way to the pack: every resource is read from the application package through the
+// host's reader, and no resource folder on disk is looked in. The writable directory stays on
+// disk. Set before the first native init: a game already running keeps its files.
+JNIEXPORT void JNICALL
+Java_com_vastra_tovanu_template_GameRenderer_nativeSetAssets(JNIEnv* env, jclass, jobject assets) {
+    if (gameStarted()) {
+        ENGINE_ERROR("package assets: given after the game started; its files stay as they are");
+        return;
+    }
+    std::unique_ptr<JniPackReader> reader = JniPackReader::create(env, assets);
+    if (!reader) return;  // logged; the files stay as they were
+    jobject held = reader->assets();
+    auto source = std::make_unique<engine::PackFileSource>(std::move(reader));
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setSearchPaths({source->root()});
+    files.setSource(std::move(source));
+    if (g_packageAssets) env->DeleteGlobalRef(g_packageAssets);
+    g_packageAssets = held;
 }
 
 // The host's GL surface is ready (again): the first call starts the game, a later one reloads

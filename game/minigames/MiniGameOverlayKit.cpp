@@ -54,22 +54,26 @@ MINIGAMEUI::MiniGamePopLayer* popLayer() {
     return pop;
 }
 
-MINIGAMEUI::MiniGamePopLayer* dimmedPopLayer() {
-    MINIGAMEUI::MiniGamePopLayer* pop = popLayer();
-    if (!pop) return nullptr;
-    pop->setOpacity(0);
+engine::ColorLayer* coverWindow(MINIGAMEUI::MiniGamePopLayer* pop, uint8_t opacity) {
     // The layer is fitted to the 320 x 480 frame, which a tablet's window leaves room beside;
-    // the dimming under the panel covers the whole window, in the layer's own points.
+    // the cover spans the whole window, in the layer's own points.
+    pop->setOpacity(0);
     float s = pop->getScale();
     engine::Size win = engine::Director::instance().winSize();
     engine::Vec2 at = pop->getPosition();
-    engine::ColorLayer* dim =
-        engine::ColorLayer::create({0, 0, 0, 0}, win.width / s, win.height / s);
-    if (dim) {
-        dim->setPosition(-at.x / s, -at.y / s);
-        pop->addChild(dim, kDimZ);
+    engine::ColorLayer* cover =
+        engine::ColorLayer::create({0, 0, 0, opacity}, win.width / s, win.height / s);
+    if (!cover) return nullptr;
+    cover->setPosition(-at.x / s, -at.y / s);
+    pop->addChild(cover, kDimZ);
+    return cover;
+}
+
+MINIGAMEUI::MiniGamePopLayer* dimmedPopLayer() {
+    MINIGAMEUI::MiniGamePopLayer* pop = popLayer();
+    if (!pop) return nullptr;
+    if (engine::ColorLayer* dim = coverWindow(pop, 0))
         dim->runAction(engine::FadeTo::create(0.3f, 150));
-    }
     return pop;
 }
 

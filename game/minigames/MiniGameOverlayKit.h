@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -23,7 +25,10 @@ engine::Menu* menuAtOrigin(engine::Node* parent, std::initializer_list<engine::M
 engine::Sprite* topBar(const std::string& name, float offsetFromTop = 0);
 // The swallowing pop layer of the round overlays: not self-dismissing, fitted to the lower-left.
 MINIGAMEUI::MiniGamePopLayer* popLayer();
-// The same, dimmed: black, opacity 0 fading to 150 in 0.3 s.
+// A black cover of that opacity over the whole window under `pop`'s children, however the frame
+// it is fitted to sits in the window; `pop` itself turns clear.
+engine::ColorLayer* coverWindow(MINIGAMEUI::MiniGamePopLayer* pop, uint8_t opacity);
+// A pop layer dimmed: black over the whole window, opacity 0 fading to 150 in 0.3 s.
 MINIGAMEUI::MiniGamePopLayer* dimmedPopLayer();
 // Plays a sound effect from the package's root.
 void playEffect(const char* file);

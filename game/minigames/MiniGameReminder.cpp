@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/stage/Director.h"
 #include "game/app/GameConstants.h"
@@ -11,6 +12,11 @@
 #include "game/minigames/MiniGameScenes.h"
 
 namespace {
+// A start button whose game cannot be built: its pictures dimmed to half.
+constexpr engine::Color3B kUnavailableGrey = {128, 128, 128};
+constexpr float kPulseScale = 1.2f;
+constexpr float kPulseSeconds = 0.4f;
+
 std::string numbered(const char* format, int id) {
     char name[32];
     std::snprintf(name, sizeof name, format, id);
@@ -64,24 +70,47 @@ bool MiniGameReminder::init(int gameId) {
     close->setPosition(c.width / 2, H - c.height / 2);
     start->setPosition(W - g.width / 2, H - g.height / 2);
     minigamekit::menuAtOrigin(topLayer_.get(), {close, start});
+    start_ = start;
+    close_ = close;
     return true;
 }
 
 void MiniGameReminder::closeReminder(engine::Ref* sender) {
-    // A game not built yet has no scene: its start button stays inert until it lands.
-    if (!miniGameSceneFactory(gameId_)) return;
     if (auto* item = dynamic_cast<engine::MenuItem*>(sender)) item->setEnabled(false);
     minigamekit::playEffect("button.wav");
     scheduleOnce(&MiniGameReminder::closeScene, 0.5f);
 }
 
 void MiniGameReminder::closeScene(float) {
+    if (!miniGameSceneFactory(gameId_)) {
+        ENGINE_WARN("MiniGameReminder: game %d has no scene", gameId_);
+        showStartUnavailable();
+        return;
+    }
     engine::Scene* game = createMiniGameScene(gameId_);
     if (!game) {
-        ENGINE_WARN("MiniGameReminder: game %d could not be built", gameId_);
+        ENGINE_WARN("MiniGameReminder: the %s game (id %d) could not be built",
+                    miniGameName(gameId_), gameId_);
+        showStartUnavailable();
         return;
     }
     engine::Director::instance().replaceScene(game);
+}
+
+// The same art would fail the same way on a second tap, so start stays off and says so, and
+// close pulses to show the way back; the hub builds a fresh screen for another try.
+void MiniGameReminder::showStartUnavailable() {
+    startUnavailable_ = true;
+    if (start_) {
+        start_->setEnabled(false);
+        start_->setColor(kUnavailableGrey);
+    }
+    if (!close_ || !close_->isEnabled() || close_->getActionByTag(kClosePulseTag)) return;
+    engine::Action* pulse = engine::RepeatForever::create(
+        engine::Sequence::create({engine::ScaleTo::create(kPulseSeconds, kPulseScale),
+                                  engine::ScaleTo::create(kPulseSeconds, 1.0f)}));
+    pulse->setTag(kClosePulseTag);
+    close_->runAction(pulse);
 }
 
 void MiniGameReminder::closeLayer(engine::Ref* sender) {

@@ -24,8 +24,19 @@ public:
 
     int getGameId() const { return gameId_; }
     engine::Layer* getTopLayer() const { return topLayer_.get(); }
+    engine::MenuItem* getStartItem() const { return start_; }
+    engine::MenuItem* getCloseItem() const { return close_; }
+    // True once the game's scene could not be built: start is greyed out, close pulses.
+    bool isStartUnavailable() const { return startUnavailable_; }
+
+    static constexpr int kClosePulseTag = 7301;
 
 private:
+    void showStartUnavailable();
+
     int gameId_ = 0;
+    bool startUnavailable_ = false;
+    engine::MenuItem* start_ = nullptr;  // children of the top layer
+    engine::MenuItem* close_ = nullptr;
     engine::RefPtr<engine::Layer> topLayer_;  // until the scene adds it
 };

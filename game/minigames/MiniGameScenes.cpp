@@ -48,6 +48,13 @@ MiniGameSceneFactory miniGameSceneFactory(int gameId) {
     return tableFactory(gameId);
 }
 
+const char* miniGameName(int gameId) {
+    static constexpr const char* kNames[9] = {
+        "sorting",     "find the difference", "whack-a-ghost", "fly swatting", "jump",
+        "bird flight", "brick breaker",       "catch",         "fishing"};
+    return gameId >= 1 && gameId <= 9 ? kNames[gameId - 1] : "unknown";
+}
+
 engine::Scene* createMiniGameScene(int gameId) {
     MiniGameSceneFactory factory = miniGameSceneFactory(gameId);
     return factory ? factory() : nullptr;

@@ -11,6 +11,9 @@ using MiniGameSceneFactory = engine::Scene* (*)();
 // a game not built yet.
 MiniGameSceneFactory miniGameSceneFactory(int gameId);
 
+// The game's name for log lines ("sorting", "whack-a-ghost", ...), "unknown" outside 1-9.
+const char* miniGameName(int gameId);
+
 // A fresh scene of the game, or null (nothing logged for a game not built yet).
 engine::Scene* createMiniGameScene(int gameId);
 

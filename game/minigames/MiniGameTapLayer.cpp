@@ -27,8 +27,8 @@ bool MiniGameTapLayer::initWithCallback(std::function<void()> onTap) {
     onTap_ = std::move(onTap);
     pop_ = minigamekit::popLayer();
     if (!pop_) return false;
-    pop_->setColor({0, 0, 0});
-    pop_->setOpacity(128);
+    // Dimmed at 128 over the whole window, the room a tablet leaves beside the frame included.
+    minigamekit::coverWindow(pop_, 128);
     addChild(pop_);
     if (engine::Sprite* finger = minigamekit::uiSprite("shouzhi1.png")) {
         // The pop layer is fitted to the frame, so this is the frame's centre on any window.

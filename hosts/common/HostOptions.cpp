@@ -84,7 +84,8 @@ int HostOptions::parse(int argc, const char* const* argv) {
     app.footer(player ? kPlayerKeys : kRunnerSteps);
 
     int width = 0, height = 0, quitAfter = 0, shotAfter = 0;
-    bool fullscreen = false, mute = false, touch = false, kiosk = false, drawAll = false;
+    bool fullscreen = false, mute = false, touch = false, kiosk = false, drawAll = false,
+         resetProgress = false;
     std::string lang, art, data, appName, shotFile, script, out;
     std::vector<std::string> sets;
 
@@ -132,6 +133,11 @@ int HostOptions::parse(int argc, const char* const* argv) {
                        "where progress is kept (default $XDG_DATA_HOME/carekids/)")
             ->type_name("DIR")
             ->transform(CLI::Validator(homePath, ""));
+    if (player)
+        app.add_flag("--reset-progress", resetProgress,
+                     "start over for a new child: before the game starts, clear the levels "
+                     "passed, the keys won, the car's place, the coins and the best scores "
+                     "(saved pictures are kept), and say what was cleared");
     app.add_option("--app", appName, "game (default) or demo, the engine demo")
         ->type_name("game|demo")
         ->check(CLI::IsMember({"game", "demo"}).description(""));
@@ -169,6 +175,7 @@ int HostOptions::parse(int argc, const char* const* argv) {
     }
 
     values_.clear();
+    resetProgress_ = resetProgress;
     for (const std::string& kv : sets) {
         size_t eq = kv.find('=');
         values_[kv.substr(0, eq)] = kv.substr(eq + 1);

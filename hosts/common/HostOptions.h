@@ -25,6 +25,9 @@ public:
     std::string get(const std::string& key) const;
     // Lays the command line over whatever the settings hold (the settings file, read before).
     void apply(engine::Settings& settings) const;
+    // --reset-progress: clear the game's progress before it starts. A one-off request of this
+    // command line, never a setting, so no settings file can wipe progress at every start.
+    bool resetProgress() const { return resetProgress_; }
 
     // "~" and "~/..." become the home folder; anything else is returned as it is.
     static std::string expandHome(const std::string& path);
@@ -34,4 +37,5 @@ public:
 private:
     Program program_;
     std::map<std::string, std::string> values_;
+    bool resetProgress_ = false;
 };

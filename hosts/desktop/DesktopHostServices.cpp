@@ -196,7 +196,17 @@ void DesktopHostServices::saveToAlbumWithFile(const std::string& path) {
     fs::path target = fs::path(folder) / (stem + ".png");
     for (int n = 2; fs::exists(target, ec); ++n)
         target = fs::path(folder) / (stem + "-" + std::to_string(n) + ".png");
-    bool ok = fs::is_regular_file(path, ec) && fs::copy_file(path, target, ec) && !ec;
+    // Copied under a hidden name and renamed into place, so the album never shows half a
+    // picture; a copy that failed leaves nothing behind. The game removes its own file only
+    // once told the album has it.
+    fs::path part = fs::path(folder) / ("." + target.filename().string() + ".part");
+    bool ok = fs::is_regular_file(path, ec) &&
+              fs::copy_file(path, part, fs::copy_options::overwrite_existing, ec) && !ec;
+    if (ok) {
+        fs::rename(part, target, ec);
+        ok = !ec;
+    }
+    if (!ok) fs::remove(part, ec);
     log(std::string("album ") + (ok ? "saved " + target.string() : "failed for " + path));
     if (!ok) ENGINE_WARN("album: could not copy %s", path.c_str());
     hostPictureDidSave(ok ? 1 : 0);

@@ -1,6 +1,7 @@
 // The desktop player: runs the game in an SDL2 window with a GL ES 2.0 context.
 // Settings come from $XDG_CONFIG_HOME/carekids/settings.ini; the command line overrides them
-// (--help lists the options). Progress is kept in $XDG_DATA_HOME/carekids/.
+// (--help lists the options). Progress is kept in $XDG_DATA_HOME/carekids/; --reset-progress
+// clears it before the game starts.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "engine/core/Settings.h"
 #include "engine/platform/desktop/DesktopLoop.h"
 #include "engine/platform/desktop/DesktopWindow.h"
+#include "engine/store/UserDefaults.h"
+#include "game/app/GameProgress.h"
 #include "game/main/GameApplication.h"
 #include "hosts/common/HostOptions.h"
 #include "hosts/common/ResourceFolders.h"
@@ -59,6 +62,19 @@ int main(int argc, char** argv) {
     }
     files.setSearchPaths(paths);
     files.setWritablePath(data);
+    // Before the window and the game: the game reads progress when its first scenes are built.
+    if (cli.resetProgress()) {
+        engine::UserDefaults& store = engine::UserDefaults::instance();
+        store.openDefault();
+        GameProgress::Reset reset = GameProgress::reset(store);
+        std::printf("carekids-player: %s\n", GameProgress::describe(reset).c_str());
+        std::fflush(stdout);
+        if (!reset.saved) {
+            std::fprintf(stderr, "carekids-player: error: cannot write the progress file %s\n",
+                         store.path().c_str());
+            return 1;
+        }
+    }
 
     engine::DesktopWindow window;
     engine::DesktopWindow::Options windowOptions = engine::DesktopWindow::optionsFromSettings();

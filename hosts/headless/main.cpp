@@ -1,9 +1,11 @@
 // The headless runner: plays a script of touches, keys and tilts on the engine without a
-// display, writes the screenshots the script asks for and a contact sheet (index.html) of them.
+// display, writes the screenshots the script asks for and a contact sheet (index.html) of them,
+// with the pictures the game saved to the album read back beside them.
 //   carekids-headless --script=FILE --out=DIR [--width=480] [--height=800] [--art=DIR]
 // The status is 0 only when the script played to its end and no resource was missing.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
@@ -20,6 +22,7 @@
 #include "hosts/common/HostOptions.h"
 #include "hosts/common/ResourceFolders.h"
 #include "hosts/demo/DemoScene.h"
+#include "hosts/headless/AlbumPictures.h"
 #include "hosts/headless/ContactSheet.h"
 
 namespace {
@@ -94,15 +97,35 @@ int main(int argc, char** argv) {
         harness.advanceFrames(1);
         return "";
     });
+    // The sheet lists each screenshot, and after it any picture the game saved to the album
+    // while the script reached that screen.
+    std::vector<std::string> pictures, captions;
+    AlbumPictures album(out);
+    player.setScreenshotObserver([&](const std::string&) {
+        pictures.push_back(player.screenshots().back());
+        captions.push_back(player.captions().back());
+        for (const AlbumPictures::Picture& saved : album.collectNew()) {
+            pictures.push_back(saved.path);
+            captions.push_back(saved.caption);
+        }
+    });
     bool ok = player.playFile(settings.getString("script"));
     if (!ok)
         std::fprintf(stderr, "%s: error: script failed: %s\n", kProgram, player.error().c_str());
-    for (const std::string& shot : player.screenshots()) std::printf("wrote %s\n", shot.c_str());
+    for (const AlbumPictures::Picture& saved : album.collectNew()) {
+        pictures.push_back(saved.path);
+        captions.push_back(saved.caption);
+    }
+    if (!album.error().empty()) {
+        std::fprintf(stderr, "%s: error: %s\n", kProgram, album.error().c_str());
+        ok = false;
+    }
+    for (const std::string& shot : pictures) std::printf("wrote %s\n", shot.c_str());
     std::printf("missing resources: %d\n", harness.missingResources());
     bool complete =
         ResourceFolders::reportMissing(kProgram, harness.missingResources(), options.resourcePaths);
-    if (!ContactSheet::write(out, "Care Kids: " + settings.getString("script"),
-                             player.screenshots(), player.captions())) {
+    if (!ContactSheet::write(out, "Care Kids: " + settings.getString("script"), pictures,
+                             captions)) {
         std::fprintf(stderr, "%s: error: cannot write %s/index.html\n", kProgram, out.c_str());
         return 1;
     }

@@ -26,6 +26,7 @@ TEST(HostOptionsTest, RefusesBadInputWithStatusTwoAndTakesGoodInput) {
         {{"--width=600", "--height", "1000"}, -1},
         {{"--language=jp"}, -1},
         {{"--set", "portal.url=https://example.org/"}, -1},
+        {{"--reset-progress", "--mute"}, -1},
         {{"--help"}, 0},
         {{"--version"}, 0},
         {{"--bogus"}, 2},
@@ -81,6 +82,20 @@ TEST(HostOptionsTest, TheRunnerNeedsAnExistingScript) {
     EXPECT_EQ(drawing.get("draw-every-frame"), "1");
     HostOptions player(HostOptions::Program::Player);
     EXPECT_EQ(parse(player, {"--draw-every-frame"}), 2);  // a window draws every frame anyway
+}
+
+// Starting over is asked for on the command line only: it becomes no setting, so no settings
+// file can clear progress at every start, and the runner, which keeps no progress, refuses it.
+TEST(HostOptionsTest, ResetProgressIsARequestOfThePlayersCommandLineOnly) {
+    HostOptions plain(HostOptions::Program::Player);
+    ASSERT_EQ(parse(plain, {"--mute"}), -1);
+    EXPECT_FALSE(plain.resetProgress());
+    HostOptions reset(HostOptions::Program::Player);
+    ASSERT_EQ(parse(reset, {"--reset-progress", "--set", "reset-progress=0"}), -1);
+    EXPECT_TRUE(reset.resetProgress());
+    EXPECT_EQ(reset.values().size(), 1u);  // only the --set
+    HostOptions runner(HostOptions::Program::Runner);
+    EXPECT_EQ(parse(runner, {"--script", TOUR_SCRIPT, "--reset-progress"}), 2);
 }
 
 }  // namespace

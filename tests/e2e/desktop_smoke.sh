@@ -2,6 +2,7 @@
 # Smoke test of the desktop player under Xvfb (X11 video driver, GL ES on Mesa):
 #  1. the game: 120 frames with a screenshot at frame 60: exit code 0, a 480 x 800 PNG of many
 #     colours; then fullscreen on a 1920 x 1080 screen: the game pillarboxed between black bars;
+#     then --reset-progress on a store with progress: it clears the game's progress keys only;
 #  2. the engine demo, through XTest: a mouse press drops a star and a drag carries it away, F12 saves the frame,
 #     Escape ends the demo: exit code 0 and a star's colour where the drag ended (skipped
 #     without libXtst).
@@ -121,6 +122,35 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 python3 "$work/png.py" pillarbox "$work/fullscreen.png"
+
+# Starting over for a new child: progress written into the store file goes, the picture counter
+# and keys that are not the game's stay, and the player says what it cleared.
+store="$XDG_DATA_HOME/carekids/UserDefault.sqlite"
+timeout 120 "${xvfb[@]}" "$player" --mute --quit-after=2 --reset-progress \
+  >"$work/reset1.log" 2>&1 || { cat "$work/reset1.log" >&2; exit 1; }
+python3 - "$store" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.executemany("INSERT OR REPLACE INTO data(key, kind, value) VALUES(?, ?, ?)",
+               [("LEVEL_1_PASSED", 0, 1), ("LEVEL_1_MINI", 0, 1), ("LevelIndexCarIn", 1, 11),
+                ("F_GAME_COIN", 1, 30), ("GAME_SORT_HIGHSCORE", 1, 80), ("CAKE_PICTURE", 1, 2),
+                ("not.the.game", 4, "kept")])
+db.commit()
+PY
+timeout 120 "${xvfb[@]}" "$player" --mute --quit-after=2 --reset-progress \
+  >"$work/reset2.log" 2>&1 || { cat "$work/reset2.log" >&2; exit 1; }
+said="cleared LEVEL_1_PASSED, LEVEL_1_MINI, LevelIndexCarIn, F_GAME_COIN, GAME_SORT_HIGHSCORE"
+if ! grep -q "$said" "$work/reset2.log"; then
+  cat "$work/reset2.log" >&2
+  echo "desktop_smoke: --reset-progress did not say what it cleared" >&2
+  exit 1
+fi
+python3 - "$store" <<'PY'
+import sqlite3, sys
+left = sorted(k for (k,) in sqlite3.connect(sys.argv[1]).execute("SELECT key FROM data"))
+if left != ["CAKE_PICTURE", "not.the.game"]:
+    sys.exit("desktop_smoke: after --reset-progress the store holds %s" % left)
+PY
 
 # The second check: a real press and drag through the X server.
 if ! python3 -c "import ctypes.util, sys; sys.exit(0 if ctypes.util.find_library('Xtst') else 1)"; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays the tour on the headless runner and checks what a newcomer would look at: the runner
 ends with status 0 (every step reached its screen, no resource missing), index.html lists one
-captioned picture per screenshot in order, and no picture is blank.
+captioned picture per screenshot in order, each picture the game saved to the album follows
+the screenshot after its save, and no picture is blank.
 Usage: tour_check.py RUNNER TOUR OUT_DIR"""
 import os, re, shutil, struct, subprocess, sys, zlib
 
@@ -15,10 +16,22 @@ if run.returncode != 0:
 expected = re.findall(r"^screenshot\s+(\S+)", open(tour).read(), re.M)
 page = open(os.path.join(out, "index.html"), encoding="utf-8").read()
 listed = re.findall(r'<img src="([^"]+)"', page)
-if listed != [name + ".png" for name in expected]:
-    sys.exit(f"tour: index.html lists {listed}, the tour takes {expected}")
-if len(re.findall(r"<figcaption>", page)) != len(expected):
+shots = [name for name in listed if not name.startswith("album-")]
+album = [name for name in listed if name.startswith("album-")]
+if shots != [name + ".png" for name in expected]:
+    sys.exit(f"tour: index.html lists {shots}, the tour takes {expected}")
+if len(re.findall(r"<figcaption>", page)) != len(listed):
     sys.exit("tour: a picture has no caption")
+# Each save the tour expects is read back into the sheet right after the next screenshot.
+script = open(tour).read()
+after_save = [m.group(1) + ".png" for m in re.finditer(
+    r"^expect-host-call\s+saveToAlbumWithFile.*?^screenshot\s+(\S+)", script, re.M | re.S)]
+if len(album) != len(after_save):
+    sys.exit(f"tour: the tour saves {len(after_save)} picture(s) to the album, "
+             f"the sheet shows {album}")
+for shot, picture in zip(after_save, album):
+    if listed.index(picture) != listed.index(shot) + 1:
+        sys.exit(f"tour: {picture} is not beside {shot}, the screen after its save")
 
 def colours(path):
     data = open(path, "rb").read()
@@ -35,8 +48,9 @@ def colours(path):
     return len({raw[y * stride + 1:(y + 1) * stride][i:i + 3]
                 for y in range(0, h, h // 16) for i in range(0, stride - 4, 12)})
 
-for name in expected:
-    n = colours(os.path.join(out, name + ".png"))
+for name in listed:
+    n = colours(os.path.join(out, name))
     if n < 20:
-        sys.exit(f"tour: {name}.png looks blank ({n} colours)")
-print(f"tour: {len(expected)} screens, contact sheet {os.path.join(out, 'index.html')}")
+        sys.exit(f"tour: {name} looks blank ({n} colours)")
+print(f"tour: {len(expected)} screens and {len(album)} album picture(s), "
+      f"contact sheet {os.path.join(out, 'index.html')}")

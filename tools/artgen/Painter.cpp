@@ -409,6 +409,36 @@ Shape makeCross(float w, float h, float m, uint32_t) {
     s.labelAt = {0.5f, 0.12f};
     return s;
 }
+Shape makeTick(float w, float h, float m, uint32_t) {
+    float r = std::min(w, h) / 2 - m;
+    auto tick = [=](V p) {
+        V c{w / 2, h / 2};
+        V corner = c + V{-r * 0.12f, -r * 0.38f};
+        return unite(sdSegment(p, c + V{-r * 0.48f, r * 0.02f}, corner, r * 0.14f),
+                     sdSegment(p, corner, c + V{r * 0.5f, r * 0.46f}, r * 0.14f));
+    };
+    Shape s{[=](V p) { return sdCircle(p, {w / 2, h / 2}, r); }, tick};
+    s.labelAt = {0.5f, 0.12f};
+    return s;
+}
+// A round face that frowns: two eyes over a mouth bent down.
+Shape makeSadFace(float w, float h, float m, uint32_t) {
+    float r = std::min(w, h) / 2 - m;
+    auto features = [=](V p) {
+        V c{w / 2, h / 2};
+        float eyes = unite(sdCircle(p, c + V{-r * 0.34f, r * 0.22f}, r * 0.12f),
+                           sdCircle(p, c + V{r * 0.34f, r * 0.22f}, r * 0.12f));
+        V mouthCentre = c + V{0, -r * 0.72f};
+        float mouthR = r * 0.5f;
+        V q = p - mouthCentre;
+        // The upper part of a ring: the corners of the mouth point down.
+        float mouth = q.y > mouthR * 0.5f ? std::fabs(len(q) - mouthR) - r * 0.09f : 1e9f;
+        return unite(eyes, mouth);
+    };
+    Shape s{[=](V p) { return sdCircle(p, {w / 2, h / 2}, r); }, features};
+    s.labelAt = {0.5f, 0.12f};
+    return s;
+}
 Shape makePerson(float w, float h, float m, uint32_t) {
     auto body = [=](V p) {
         float head = sdCircle(p, at(w, h, 0.5f, 0.8f), std::min(w * 0.3f, h * 0.17f));
@@ -766,6 +796,8 @@ const std::map<std::string, ShapeMaker>& shapes() {
         {"spanner", makeSpanner},
         {"bin", makeBin},
         {"cross", makeCross},
+        {"tick", makeTick},
+        {"sad-face", makeSadFace},
         {"person", makePerson},
         {"face", makeFace},
         {"hair", makeHair},

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "engine/scene/Sprite.h"
 #include "tests/engine/actions/ActionTestSupport.h"
 
 namespace engine {
@@ -22,14 +23,19 @@ protected:
         std::function<void(Hooked*)> onMove;
     };
 
-    struct Twins {
-        Hooked* recorded;
-        Hooked* objects;
+    template <class N>
+    struct TwinsOf {
+        N* recorded;
+        N* objects;
     };
+    using Twins = TwinsOf<Hooked>;
 
-    Twins addTwins() {
-        Twins t{Hooked::create(), Hooked::create()};
-        for (Hooked* n : {t.recorded, t.objects}) {
+    // Hooked twins take the record path for nodes whose setters may call back; sprites, whose
+    // setters are the node's own, the shorter path with no call-back to guard against.
+    template <class N = Hooked>
+    TwinsOf<N> addTwins() {
+        TwinsOf<N> t{N::create(), N::create()};
+        for (N* n : {t.recorded, t.objects}) {
             n->setPosition({5, 6});
             n->setRotation(30);
             n->setColor({200, 100, 50});
@@ -40,7 +46,9 @@ protected:
     }
 
     // Runs a fresh copy of the action on each twin; the objects' twin keeps a reference.
-    void run(const Twins& t, const std::function<Action*()>& make, int tag = Action::kInvalidTag) {
+    template <class N>
+    void run(const TwinsOf<N>& t, const std::function<Action*()>& make,
+             int tag = Action::kInvalidTag) {
         Action* a = make();
         a->setTag(tag);
         t.recorded->runAction(a);
@@ -62,7 +70,8 @@ protected:
         EXPECT_EQ(a->numberOfRunningActions(), b->numberOfRunningActions()) << "frame " << frame;
     }
 
-    void tickAndCompare(const Twins& t, int frames) {
+    template <class N>
+    void tickAndCompare(const TwinsOf<N>& t, int frames) {
         for (int i = 0; i < frames; ++i) {
             tick();
             expectSame(t.recorded, t.objects, frame_);
@@ -132,22 +141,33 @@ TEST_F(ActionRecordTest, EveryPlainIntervalAndShapeMatchesItsObjectsFrameByFrame
                  Sequence::create({DelayTime::create(0), ScaleBy::create(0, 1.01f)}));
          }},
     };
-    for (const auto& [name, make] : cases) {
-        SCOPED_TRACE(name);
-        Twins t = addTwins();
-        run(t, make);
-        // Several actions on one target step in the order they started.
-        run(t, [] { return RepeatForever::create(MoveBy::create(0.11f, {0.5f, 0.25f})); });
-        const size_t recordedBefore = ActionManager::instance().numberOfRecordedActions();
-        tickAndCompare(t, 2);
-        // From the second tick on (the pool let go of them) the first twin's actions run as
-        // records, but for one that ended on the first tick.
-        EXPECT_EQ(ActionManager::instance().numberOfRecordedActions(),
-                  recordedBefore + t.recorded->numberOfRunningActions());
-        tickAndCompare(t, 90);
-        t.recorded->stopAllActions();
-        t.objects->stopAllActions();
-        held_.clear();
+    auto everyCase = [&](auto t0) {
+        using N = std::remove_pointer_t<decltype(t0.recorded)>;
+        for (const auto& [name, make] : cases) {
+            SCOPED_TRACE(name);
+            TwinsOf<N> t = addTwins<N>();
+            run(t, make);
+            // Several actions on one target step in the order they started.
+            run(t, [] { return RepeatForever::create(MoveBy::create(0.11f, {0.5f, 0.25f})); });
+            const size_t recordedBefore = ActionManager::instance().numberOfRecordedActions();
+            tickAndCompare(t, 2);
+            // From the second tick on (the pool let go of them) the first twin's actions run as
+            // records, but for one that ended on the first tick.
+            EXPECT_EQ(ActionManager::instance().numberOfRecordedActions(),
+                      recordedBefore + t.recorded->numberOfRunningActions());
+            tickAndCompare(t, 90);
+            t.recorded->stopAllActions();
+            t.objects->stopAllActions();
+            held_.clear();
+        }
+    };
+    {
+        SCOPED_TRACE("nodes that may call back");
+        everyCase(Twins{});
+    }
+    {
+        SCOPED_TRACE("plain sprites");
+        everyCase(TwinsOf<Sprite>{});
     }
 }
 

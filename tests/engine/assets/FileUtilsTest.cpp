@@ -185,6 +185,12 @@ TEST_F(FileUtilsTest, ResourcesComeFromTheInstalledSourceWithOneLookupEach) {
     EXPECT_EQ(missingResourceCount(), 1);
     EXPECT_EQ(files.openCount() - opens, 2);
 
+    // A source that cannot tell a size first is held to a reader's limit once it has read.
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(files.readFile("/package/strings.txt", bytes, error, 1));
+    EXPECT_NE(error.find("larger than 1 bytes"), std::string::npos) << error;
+    EXPECT_TRUE(bytes.empty());
+
     files.setSource(nullptr);  // the disk again
     EXPECT_EQ(files.fullPathForFilename((root / "dot.png").string()), (root / "dot.png").string());
     AutoreleasePool::instance().drain();

@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/PackFileSource.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/support/MemoryPackReader.h"
 
 using engine::AudioEngine;
 using engine::SdlMixerAudioBackend;
@@ -333,6 +335,67 @@ TEST_F(SdlMixerAudioBackendTest, SecondMixerStaysSilentWhileTheFirstPlays) {
     second.close();
     EXPECT_TRUE(first->isOpen());
     EXPECT_NE(first->playEffect(sound("tone.wav"), false), 0u);
+}
+
+// Sounds from a package that is not on disk, as a phone's: in memory behind the package source.
+TEST_F(SdlMixerAudioBackendTest, SoundsComeFromThePackageAndBadOnesAreCountedMisses) {
+    auto reader = std::make_unique<testsupport::MemoryPackReader>();
+    testsupport::MemoryPackReader* package = reader.get();
+    package->files["tone.mp3"] = audiotest::sineWav(0.3);
+    package->files["quiet.mp3"] = audiotest::silentMp3(20);
+    std::vector<uint8_t> cut = audiotest::sineWav(0.3);
+    cut.resize(cut.size() / 2);  // the data chunk claims twice what is left
+    package->files["cut.wav"] = cut;
+    package->files["song.mp3"] = audiotest::sineWav(0.5, 330);
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setSource(std::make_unique<engine::PackFileSource>(std::move(reader)));
+    files.setSearchPaths({engine::PackFileSource::kDefaultRoot});
+    struct DiskAgain {
+        ~DiskAgain() { engine::FileUtils::instance().setSource(nullptr); }
+    } diskAgain;
+
+    auto owned = std::make_unique<SdlMixerAudioBackend>(quick());
+    SdlMixerAudioBackend* mixer = owned.get();
+    AudioEngine& audio = AudioEngine::instance();
+    audio.setBackend(std::move(owned));
+    audiotest::LogCapture log;
+    int missing = engine::missingResourceCount();
+
+    // Decoded from memory, and read once: the effect is cached.
+    for (const char* name : {"tone.mp3", "quiet.mp3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(audio.playEffect(name), 0u);
+        EXPECT_NE(audio.playEffect(name), 0u);
+        EXPECT_EQ(package->reads(name), 1);
+    }
+    EXPECT_NEAR(mixer->effectSeconds("/package/tone.mp3"), 0.3, 0.01);
+    EXPECT_NEAR(mixer->effectSeconds("/package/quiet.mp3"), 20 * 1152 / 44100.0, 0.01);
+    EXPECT_EQ(log.count(), 0u);
+
+    // A truncated file and a missing one: nothing plays, one counted line naming each.
+    const char* bad[] = {"cut.wav", "gone.wav"};
+    for (const char* name : bad) {
+        SCOPED_TRACE(name);
+        log.clear();
+        EXPECT_EQ(audio.playEffect(name), 0u);
+        audio.playBackgroundMusic(name, true);
+        EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+        ASSERT_EQ(log.count(), 2u);
+        EXPECT_NE(log.lines()[0].find(name), std::string::npos) << log.lines()[0];
+    }
+    EXPECT_EQ(engine::missingResourceCount(), missing + 4);
+    EXPECT_EQ(package->reads("gone.wav"), 0);
+
+    // Music plays from bytes the mixer keeps: the package may go away under it, and playing it
+    // again reads nothing more.
+    audio.playBackgroundMusic("song.mp3", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    package->files.clear();
+    audio.stopBackgroundMusic();
+    audio.playBackgroundMusic("song.mp3", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_TRUE(waitUntil([&] { return Mix_GetMusicPosition(nullptr) > 0.01; }, 500));
+    EXPECT_EQ(package->reads("song.mp3"), 1);
 }
 
 }  // namespace

@@ -195,6 +195,43 @@ TEST_F(GameTest, PictureSavedAnswerAdvancesTheCounterOnTheMainThread) {
     EXPECT_FALSE(lastPictureSaveSucceeded());
 }
 
+TEST_F(GameTest, AlbumAnswerRemovesThePictureOnlyOnceTheHostHasIt) {
+    std::string zero = harness->writableDir() + "0.png", one = harness->writableDir() + "1.png";
+    auto writePicture = [](const std::string& path) { std::ofstream(path) << "picture"; };
+    auto answer = [&](int success) {
+        hostPictureDidSave(success);
+        harness->advanceFrames(1);
+    };
+    store().setIntegerForKey(GameKeys::kCakePicture, 0);
+    host->setAlbumAnswer(RecordingHostServices::AlbumAnswer::None);
+    writePicture(zero);
+    answer(1);  // an answer to nothing asked here removes nothing
+    EXPECT_TRUE(std::filesystem::exists(zero));
+    store().setIntegerForKey(GameKeys::kCakePicture, 0);
+
+    ZRUtilities::save(nullptr);
+    answer(0);
+    EXPECT_TRUE(std::filesystem::exists(zero)) << "a failed save keeps the only copy";
+    // Asked twice for the same file (the first answer came after the wait): the first success
+    // leaves it for the second ask, the second removes it.
+    ZRUtilities::save(nullptr);
+    ZRUtilities::save(nullptr);
+    answer(1);
+    EXPECT_TRUE(std::filesystem::exists(zero));
+    answer(1);
+    EXPECT_FALSE(std::filesystem::exists(zero));
+    EXPECT_EQ(store().getIntegerForKey(GameKeys::kCakePicture), 2);
+
+    // A host that answers at once, as the album of a phone or the desktop does.
+    host->setAlbumAnswer(RecordingHostServices::AlbumAnswer::Success);
+    store().setIntegerForKey(GameKeys::kCakePicture, 1);
+    writePicture(one);
+    ZRUtilities::save(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(one)) << "not before the answer reaches the main thread";
+    harness->advanceFrames(1);
+    EXPECT_FALSE(std::filesystem::exists(one));
+}
+
 TEST_F(GameTest, SharedStateSettersKeepWhatTheyHold) {
     GameSharedService* shared = GameSharedService::getGameInstance();
     RefPtr<Node> node = Node::create();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "game/app/GameSharedService.h"
+#include "game/app/HostServices.h"
 #include "game/flow/MLV_DisplayScene.h"
 #include "game/flow/MLV_MiniGameTipLayer.h"
 #include "game/flow/MLV_SelectLevelTipLayer.h"
@@ -55,7 +56,8 @@ TEST_F(FlowRoadTest, NewPlayerDrivesTheRoadToTheSecondHouse) {
     wait(1.6);
     look("flow_display_1");
     tapPicture("ui_save_1.png");
-    EXPECT_TRUE(exists("0.png"));
+    EXPECT_EQ(hostCalls("saveToAlbumWithFile " + harness->writableDir() + "0.png"), 1u);
+    EXPECT_FALSE(exists("0.png")) << "the album has it: no copy stays behind";
     EXPECT_EQ(store().getIntegerForKey("CAKE_PICTURE"), 1);
     // Nothing passed yet: back on the map the car stands at house 1.
     tapPicture("ui_done_1.png");
@@ -113,12 +115,16 @@ TEST_F(FlowRoadTest, FailedAlbumSaveKeepsTheNumberAndTheNextSaveRewritesIt) {
     EXPECT_TRUE(exists("0.png"));
     EXPECT_EQ(store().getIntegerForKey("CAKE_PICTURE"), 0);
     auto written = std::filesystem::last_write_time(harness->writableDir() + "0.png");
-    host->setAlbumAnswer(RecordingHostServices::AlbumAnswer::Success);
+    // The next save rewrites the same file before the album answers, this time with success.
+    host->setAlbumAnswer(RecordingHostServices::AlbumAnswer::None);
     wait(0.1);
     tapPicture("ui_save_1.png");
     EXPECT_GE(std::filesystem::last_write_time(harness->writableDir() + "0.png"), written);
     EXPECT_EQ(hostCalls("saveToAlbumWithFile " + harness->writableDir() + "0.png"), 2u);
+    hostPictureDidSave(1);
+    harness->advanceFrames(1);
     EXPECT_EQ(store().getIntegerForKey("CAKE_PICTURE"), 1);
+    EXPECT_FALSE(exists("0.png")) << "saved at last: the album holds it now";
     EXPECT_FALSE(exists("1.png"));
 }
 

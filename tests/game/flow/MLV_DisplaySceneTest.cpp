@@ -1,5 +1,7 @@
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -158,22 +160,28 @@ TEST_F(DisplayTest, FiveStarsTwinkleAtAllTimes) {
 TEST_F(DisplayTest, SavesNumberedPicturesAndOnlyASuccessMovesTheNumberOn) {
     openDisplay(1);
     EXPECT_EQ(display()->getPicturePath(), "0.png");
+    host->setAlbumAnswer(RecordingHostServices::AlbumAnswer::None);
     tapButton("ui_save_1.png");
-    ASSERT_TRUE(exists("0.png"));
+    ASSERT_TRUE(exists("0.png")) << "written before the album is asked for it";
     EXPECT_EQ(hostCalls("saveToAlbumWithFile " + written("0.png")), 1u);
-    EXPECT_EQ(store().getIntegerForKey("CAKE_PICTURE"), 1);
-    EXPECT_EQ(display()->getPicturePath(), "1.png");
     engine::RefPtr<engine::Image> image(engine::Image::createWithFile(written("0.png")));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width(), 480);
     EXPECT_EQ(image->height(), 800);
+    hostPictureDidSave(1);
+    harness->advanceFrames(1);
+    EXPECT_EQ(store().getIntegerForKey("CAKE_PICTURE"), 1);
+    EXPECT_EQ(display()->getPicturePath(), "1.png");
+    EXPECT_FALSE(exists("0.png")) << "the album has its copy: none is left behind here";
 
     host->setAlbumAnswer(RecordingHostServices::AlbumAnswer::Failure);
     tapButton("ui_save_1.png");
+    EXPECT_TRUE(exists("1.png")) << "a failed save keeps the only copy";
     tapButton("ui_save_1.png");
     EXPECT_EQ(hostCalls("saveToAlbumWithFile " + written("1.png")), 2u)
         << "a failed save leaves the number, so the next one rewrites the same file";
     EXPECT_EQ(store().getIntegerForKey("CAKE_PICTURE"), 1);
+    EXPECT_TRUE(exists("1.png"));
     EXPECT_FALSE(exists("2.png"));
     EXPECT_EQ(audio().countCalls("playEffect", "main_button.wav"), 3);
 }
@@ -183,11 +191,14 @@ TEST_F(DisplayTest, SaveWaitsForTheHostsAnswerAtMostThreeSeconds) {
     host->setAlbumAnswer(RecordingHostServices::AlbumAnswer::None);
     tapButton("ui_save_1.png");
     EXPECT_TRUE(display()->isSaveAwaitingAnswer());
+    EXPECT_EQ(display()->getSaveItem()->getOpacity(), MLV_DisplayScene::kSaveBusyOpacity)
+        << "the button shows it is busy";
     std::filesystem::remove(written("0.png"));
     tapButton("ui_save_1.png");
     EXPECT_FALSE(exists("0.png")) << "the file the host may be copying is left alone";
     EXPECT_EQ(hostCalls("saveToAlbumWithFile"), 1u);
     wait(3);
+    EXPECT_EQ(display()->getSaveItem()->getOpacity(), 255) << "free again after the wait";
     tapButton("ui_save_1.png");
     EXPECT_EQ(hostCalls("saveToAlbumWithFile"), 2u);
     // The first answer comes late and still counts; it frees the button.
@@ -195,12 +206,107 @@ TEST_F(DisplayTest, SaveWaitsForTheHostsAnswerAtMostThreeSeconds) {
     harness->advanceFrames(1);
     EXPECT_EQ(store().getIntegerForKey("CAKE_PICTURE"), 1);
     EXPECT_FALSE(display()->isSaveAwaitingAnswer());
+    EXPECT_EQ(display()->getSaveItem()->getOpacity(), 255);
+    EXPECT_TRUE(exists("0.png")) << "the second ask for the same file is still unanswered";
     tapButton("ui_save_1.png");
     EXPECT_EQ(hostCalls("saveToAlbumWithFile " + written("1.png")), 1u);
 }
 
+TEST_F(DisplayTest, PictureSavedPopsATickWithSparklesAndAChimeThatGo) {
+    openDisplay(1);
+    engine::Node* save = display()->getSaveItem();
+    engine::Node* feedback = display()->getSaveFeedbackNode();
+    ASSERT_TRUE(save && feedback);
+    Vec2 saveAt = harness->worldCenter(save);
+    uint32_t before = harness->pixelAt(saveAt);
+    tapButton("ui_save_1.png");
+    EXPECT_EQ(effects(MLV_DisplayScene::kSavedSound), 1);
+    EXPECT_EQ(effects(MLV_DisplayScene::kNotSavedSound), 0);
+    engine::Node* tick = harness->findByTexture(MLV_DisplayScene::kSavedBadge);
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(tick->getParent(), feedback);
+    EXPECT_EQ(harness->findAllByTexture("ui_gy.png").size(),
+              MLV_DisplayScene::kStarCount + MLV_DisplayScene::kSparkleCount);
+    wait(0.3);
+    look("display_picture_saved");
+    EXPECT_NEAR(harness->worldCenter(tick).x, saveAt.x, 0.5f);
+    EXPECT_NEAR(harness->worldCenter(tick).y, saveAt.y, 0.5f);
+    EXPECT_NE(harness->pixelAt(saveAt), before) << "the tick shows over the button";
+    for (engine::Node* sparkle : feedback->getChildren())
+        if (sparkle != tick) {
+            EXPECT_GT(harness->worldCenter(sparkle).distance(saveAt), 20);
+        }
+    EXPECT_EQ(save->getPosition(),
+              Vec2(320 - save->getContentSize().width / 2, 480 - save->getContentSize().height / 2))
+        << "a saved picture does not shake the button";
+    wait(MLV_DisplayScene::kSavedFeedbackSeconds);
+    EXPECT_EQ(feedback->getChildrenCount(), 0u);
+    EXPECT_EQ(harness->pixelAt(saveAt), before);
+}
+
+TEST_F(DisplayTest, PictureNotSavedShakesTheButtonUnderASadFaceThatGoes) {
+    openDisplay(1);
+    host->setAlbumAnswer(RecordingHostServices::AlbumAnswer::Failure);
+    engine::Node* save = display()->getSaveItem();
+    engine::Node* feedback = display()->getSaveFeedbackNode();
+    ASSERT_TRUE(save && feedback);
+    Vec2 home = save->getPosition();
+    tapButton("ui_save_1.png");
+    EXPECT_EQ(effects(MLV_DisplayScene::kNotSavedSound), 1);
+    EXPECT_EQ(effects(MLV_DisplayScene::kSavedSound), 0);
+    engine::Node* face = harness->findByTexture(MLV_DisplayScene::kNotSavedBadge);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->getParent(), feedback);
+    EXPECT_EQ(feedback->getChildrenCount(), 1u) << "no sparkles";
+    float farthest = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        harness->advanceFrames(1);
+        farthest = std::max(farthest, std::fabs(save->getPosition().x - home.x));
+        if (frame == 12) look("display_picture_not_saved");
+        EXPECT_EQ(save->getPosition().y, home.y);
+    }
+    EXPECT_GT(farthest, 4) << "the button shook";
+    EXPECT_EQ(save->getPosition(), home) << "and came to rest where it was";
+    // A second failure while the first shake runs still ends at home.
+    tapButton("ui_save_1.png");
+    harness->advanceFrames(3);
+    tapButton("ui_save_1.png");
+    wait(MLV_DisplayScene::kNotSavedFeedbackSeconds);
+    EXPECT_EQ(save->getPosition(), home);
+    EXPECT_EQ(feedback->getChildrenCount(), 0u);
+    EXPECT_EQ(effects(MLV_DisplayScene::kNotSavedSound), 3);
+}
+
+TEST_F(DisplayTest, APictureThatCannotBeWrittenIsNotSavedAndSaysSo) {
+    openDisplay(1);
+    std::filesystem::create_directory(written("0.png"));  // in the way of the picture
+    tapButton("ui_save_1.png");
+    EXPECT_EQ(hostCalls("saveToAlbumWithFile"), 0u);
+    EXPECT_NE(harness->findByTexture(MLV_DisplayScene::kNotSavedBadge), nullptr);
+    EXPECT_EQ(effects(MLV_DisplayScene::kNotSavedSound), 1);
+    EXPECT_FALSE(display()->isSaveAwaitingAnswer());
+    EXPECT_TRUE(std::filesystem::is_directory(written("0.png")));
+}
+
+TEST_F(DisplayTest, OnlyAnAnswerToItsOwnSaveShowsFeedback) {
+    openDisplay(1);
+    hostPictureDidSave(1);  // a late answer to an earlier screen's save
+    harness->advanceFrames(1);
+    EXPECT_EQ(display()->getSaveFeedbackNode()->getChildrenCount(), 0u);
+    EXPECT_EQ(effects(MLV_DisplayScene::kSavedSound), 0);
+    // An answer that comes after the wait still shows.
+    host->setAlbumAnswer(RecordingHostServices::AlbumAnswer::None);
+    tapButton("ui_save_1.png");
+    wait(4);
+    hostPictureDidSave(0);
+    harness->advanceFrames(1);
+    EXPECT_NE(harness->findByTexture(MLV_DisplayScene::kNotSavedBadge), nullptr);
+    EXPECT_TRUE(exists("1.png")) << "kept after the failure";
+}
+
 TEST_F(DisplayTest, SavedPictureHoldsTheDoodleButNoButtonsOrStars) {
     openDisplay(1);
+    host->setAlbumAnswer(RecordingHostServices::AlbumAnswer::None);  // the file as handed over
     engine::Node* doodle = display()->coverDoodleNode(nullptr);
     doodle->addChild(engine::ColorLayer::create(engine::Color4B(255, 0, 0, 255), 40, 40));
     harness->advanceFrames(1);
@@ -309,7 +415,8 @@ TEST_F(DisplayTest, TakingBackNothingOrNoDoodle) {
         EXPECT_NE(child->getZOrder(), 100) << "no doodle until the next visit";
     // Saving still works without background or doodle.
     tapButton("ui_save_1.png");
-    EXPECT_TRUE(exists("0.png"));
+    EXPECT_EQ(hostCalls("saveToAlbumWithFile " + written("0.png")), 1u);
+    EXPECT_EQ(store().getIntegerForKey("CAKE_PICTURE"), 1);
 }
 
 TEST_F(DisplayTest, OfferIsAskedOnceAfterOnePointTwoSeconds) {

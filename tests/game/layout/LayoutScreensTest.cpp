@@ -1,18 +1,23 @@
 // Every screen a child meets, at a phone, a tablet and a landscape window: nothing a finger
 // uses hangs off the screen and no text is hidden under a picture drawn after it.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/harness/LayoutAllowList.h"
 #include "engine/harness/LayoutCheck.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
 #include "engine/stage/Director.h"
 #include "game/app/GameConstants.h"
+#include "game/app/GameSharedService.h"
 #include "game/app/MiniGamePropInfo.h"
 #include "game/app/MiniGameSharedService.h"
 #include "game/app/ZRUtilities.h"
+#include "game/flow/MLV_DisplayScene.h"
 #include "game/flow/MLV_SelectLevelScene.h"
 #include "game/flow/MLV_StartScene.h"
 #include "game/levels/MLV_StoolCleanScene.h"
@@ -21,6 +26,8 @@
 #include "game/minigames/MiniGameMainPage.h"
 #include "game/minigames/MiniGamePause.h"
 #include "game/minigames/MiniGameReminder.h"
+#include "game/minigames/MiniGameTapLayer.h"
+#include "game/minigames/fishing/MiniGameFishingScene.h"
 #include "game/minigames/whackboo/MiniGameWhackBooLayer.h"
 #include "tests/game/support/GameFixture.h"
 
@@ -130,6 +137,41 @@ TEST_P(LayoutScreensTest, MiniGameStop) {
     screen("pause");
 }
 
+// The display scene and the drawing studio over it, its pens menu open: the tour reaches them
+// only in the phone's window.
+TEST_P(LayoutScreensTest, DisplayAndStudio) {
+    GameSharedService::getGameInstance()->finishedScene = 1;  // the toilet's display
+    show(MLV_DisplayScene::scene(nullptr, nullptr, nullptr));
+    wait(2);
+    screen("display");
+    ASSERT_TRUE(harness->tapNode(harness->findByTexture("ui_draw_button1.png")));
+    harness->advanceFrames(2);
+    ASSERT_NE(harness->findByClass("DrawScene"), nullptr);
+    screen("studio");
+    engine::Size win = engine::Director::instance().winSize();
+    harness->tap({80, win.height - 57 / 2.0f});  // the pen button in the top bar
+    wait(0.5);
+    ASSERT_NE(harness->findByClass("DrawPensMenu"), nullptr);
+    screen("studio-pens");
+}
+
+// The fishing boat floats at the sea top, just under the display's bar: on every window the bar
+// leaves the whole boat in view.
+TEST_P(LayoutScreensTest, FishingBoatShowsWholeUnderTheDisplayBar) {
+    globle_GameId = kMiniGameFishing;
+    targetScore = target[kMiniGameFishing - 1];
+    show(MiniGameFishingScene::scene());
+    wait(0.5);
+    engine::Node* boat = harness->findByTexture("chuan.png");
+    engine::Node* bar = harness->findByTexture("gamebar1.png");
+    ASSERT_NE(boat, nullptr);
+    ASSERT_NE(bar, nullptr);
+    engine::Rect b = engine::LayoutCheck::worldBox(boat);
+    engine::Rect d = engine::LayoutCheck::worldBox(bar);
+    EXPECT_LE(b.maxY(), d.minY()) << "the bar covers the boat's top";
+    EXPECT_GT(b.minY(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutScreensTest,
                          ::testing::Values(Window{480, 800}, Window{768, 1024}, Window{1280, 800}),
                          [](const ::testing::TestParamInfo<Window>& info) {
@@ -216,5 +258,101 @@ TEST_F(LandscapeTest, ParkedToolsStayOutOfSightAndReach) {
         EXPECT_GE(parked, s.parkedAtLeast) << s.name;
     }
 }
+
+}  // namespace
+
+namespace {
+
+class TabletTest : public GameTest {
+protected:
+    void SetUp() override { start(768, 1024); }
+
+    // The sum of red, green and blue at the four corners of the window.
+    std::vector<int> corners() {
+        engine::RefPtr<engine::Image> frame(harness->capture());
+        std::vector<int> sums;
+        for (int y : {1, frame->height() - 2})
+            for (int x : {1, frame->width() - 2}) {
+                const uint8_t* p =
+                    frame->data() + (static_cast<size_t>(y) * frame->width() + x) * 4;
+                sums.push_back(p[0] + p[1] + p[2]);
+            }
+        return sums;
+    }
+};
+
+// The tap-to-start screen dims the game under it: on a tablet's window the frame it is fitted
+// to leaves room beside and above it, and the dimming covers that too.
+TEST_F(TabletTest, TapToStartDimsTheWholeWindow) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(engine::ColorLayer::create({255, 255, 255, 255}));
+    engine::Director::instance().replaceScene(scene);
+    harness->advanceFrames(2);
+    std::vector<int> before = corners();
+    scene->addChild(MiniGameTapLayer::scene(nullptr), 10);
+    harness->advanceFrames(2);
+    std::vector<int> after = corners();
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(before[i], 3 * 255);
+        EXPECT_LT(after[i], before[i] * 2 / 3);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class BackdropTest : public GameTest, public ::testing::WithParamInterface<Window> {
+protected:
+    void SetUp() override { start(GetParam().width, GetParam().height); }
+};
+
+// A full-screen backdrop is scaled to fill the window, so its edges are the window's edges: it
+// runs out to them in the colour it has a little way in, with no frame round the screen.
+TEST_P(BackdropTest, FullScreenBackdropsRunToTheWindowEdgesWithoutAFrame) {
+    struct Screen {
+        const char* name;
+        engine::Scene* (*make)();
+        bool frameWide;  // fills the window only where the frame is as wide as the window
+    };
+    const Screen screens[] = {{"start", MLV_StartScene::scene, false},
+                              {"map", MLV_SelectLevelScene::scene, false},
+                              {"fishing", MiniGameFishingScene::scene, true}};
+    const bool phone = GetParam().height * 320 >= GetParam().width * 480;
+    for (const Screen& s : screens) {
+        if (s.frameWide && !phone) continue;
+        SCOPED_TRACE(s.name);
+        engine::Director::instance().replaceScene(s.make());
+        harness->advanceFrames(2);
+        engine::RefPtr<engine::Image> frame(harness->capture());
+        const int w = frame->width(), h = frame->height(), in = std::max(w, h) / 40;
+        auto sum = [&](int x, int y) {
+            const uint8_t* p = frame->data() + (static_cast<size_t>(y) * w + x) * 4;
+            return p[0] + p[1] + p[2];
+        };
+        // Each edge at a point where nothing stands in front of the backdrop (the fishing
+        // game's sea included, below the count-down), and the same line a little way in.
+        struct Edge {
+            const char* name;
+            int x, y, dx, dy;
+        };
+        const Edge edges[] = {{"left", 0, h * 45 / 100, in, 0},
+                              {"right", w - 1, h * 45 / 100, -in, 0},
+                              {"top", w * 85 / 100, 0, 0, in},
+                              {"bottom", w * 60 / 100, h - 1, 0, -in}};
+        for (const Edge& e : edges) {
+            if (s.frameWide && e.dy > 0) continue;  // the fishing game's top is the display
+            EXPECT_NEAR(sum(e.x, e.y), sum(e.x + e.dx, e.y + e.dy), 30) << e.name << " edge";
+        }
+    }
+}
+
+// Landscape windows show the frame between black bars; the backdrops fill portrait windows.
+INSTANTIATE_TEST_SUITE_P(Windows, BackdropTest,
+                         ::testing::Values(Window{480, 800}, Window{768, 1024}),
+                         [](const ::testing::TestParamInfo<Window>& info) {
+                             return "W" + windowName(info.param);
+                         });
 
 }  // namespace

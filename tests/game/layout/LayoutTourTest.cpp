@@ -44,7 +44,9 @@ TEST_P(LayoutTourTest, EveryScreenKeepsItsButtonsOnScreenAndItsTextUncovered) {
     ASSERT_TRUE(
         allowed.load(std::string(CAREKIDS_SOURCE_DIR) + "/tests/game/layout/layout-allow.txt"));
     const char* dir = std::getenv("SCREENSHOT_DIR");
-    std::string out = dir ? std::string(dir) + "/tour-" + windowName(GetParam()) + "/" : "";
+    // Kept where asked for; otherwise in the harness's own folder, which goes with it.
+    std::string out =
+        std::string(dir ? dir : harness->writableDir()) + "/tour-" + windowName(GetParam()) + "/";
     engine::ScriptPlayer player(*harness, out);
     player.addStep("relaunch", [this](const std::string&) -> std::string {
         engine::Director::instance().replaceScene(MLV_StartScene::scene());

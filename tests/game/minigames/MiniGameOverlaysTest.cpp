@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "game/app/GameKeys.h"
 #include "game/minigames/MiniGameMainPage.h"
@@ -58,6 +60,11 @@ protected:
     }
 
     Probe probe;
+    static inline int failedBuilds = 0;
+    static engine::Scene* failingBuild() {
+        ++failedBuilds;
+        return nullptr;
+    }
     int buttonTaps = 0;
 };
 
@@ -402,6 +409,66 @@ TEST_F(OverlayTest, ReminderOfAGameNotBuiltKeepsItsStartInertAndCloseGoesBack) {
     harness->advanceFrames(1);
     EXPECT_EQ(screen(), "MiniGameMainPage");
     EXPECT_EQ(stackDepth(), 1u);
+}
+
+// A game whose scene fails to build: the failure is logged by name, start greys out and stays
+// off (the same art would fail again), close pulses and still leads back; the hub's next
+// instruction screen tries again, and a build that works then starts the game.
+TEST_F(OverlayTest, ReminderOfAGameThatFailsToBuildGreysStartAndPulsesClose) {
+    failedBuilds = 0;
+    setMiniGameSceneFactory(FakeMiniGame::kId, &OverlayTest::failingBuild);
+    show(MiniGameMainPage::scene(4, false));
+    push(MiniGameReminder::scene(FakeMiniGame::kId));
+    auto* reminder = find<MiniGameReminder>("MiniGameReminder");
+    ASSERT_NE(reminder, nullptr);
+    engine::MenuItem* start = reminder->getStartItem();
+    engine::MenuItem* close = reminder->getCloseItem();
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(close, nullptr);
+    std::vector<std::string> lines;
+    engine::setLogSink([&lines](engine::LogLevel, const std::string& l) { lines.push_back(l); });
+    tapButton("start.png");
+    wait(0.6);
+    engine::setLogSink({});
+    EXPECT_EQ(failedBuilds, 1);
+    EXPECT_EQ(screen(), "MiniGameReminder");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("sorting game (id 1) could not be built"), std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(reminder->isStartUnavailable());
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(start->getColor().r, 128);
+    look("minigames_reminder_unavailable");
+    // Close pulses, over and over.
+    EXPECT_TRUE(close->isEnabled());
+    for (int pulse = 0; pulse < 2; ++pulse) {
+        float least = 2, most = 0;
+        for (int frame = 0; frame < 48; ++frame) {
+            harness->advanceFrames(1);
+            least = std::min(least, close->getScale());
+            most = std::max(most, close->getScale());
+        }
+        EXPECT_GT(most, 1.18f) << pulse;
+        EXPECT_LT(least, 1.02f) << pulse;
+    }
+    tapButton("start.png");
+    wait(1);
+    EXPECT_EQ(failedBuilds, 1) << "a greyed start does not try again";
+    EXPECT_EQ(effects("button.wav"), 1);
+
+    tapButton("x1.png");
+    harness->advanceFrames(1);
+    EXPECT_EQ(screen(), "MiniGameMainPage");
+    setMiniGameSceneFactory(FakeMiniGame::kId, &FakeMiniGame::scene);
+    push(MiniGameReminder::scene(FakeMiniGame::kId));
+    reminder = find<MiniGameReminder>("MiniGameReminder");
+    ASSERT_NE(reminder, nullptr);
+    EXPECT_FALSE(reminder->isStartUnavailable());
+    EXPECT_TRUE(reminder->getStartItem()->isEnabled());
+    tapButton("start.png");
+    wait(0.6);
+    EXPECT_EQ(screen(), "FakeMiniGame");
+    EXPECT_EQ(FakeMiniGame::builtCount, 1);
 }
 
 }  // namespace

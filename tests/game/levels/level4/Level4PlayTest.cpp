@@ -149,9 +149,14 @@ TEST_F(Level4Test, PlaysFromTheIntroThroughTheThreePagesToTheDisplayScene) {
     EXPECT_NE(harness->findByClass("RenderTexture"), nullptr);
     look("spa_display");
 
-    const std::pair<const char*, int> sounds[] = {{"sub_button.wav", 2}, {"main_button.wav", 1}};
+    const std::pair<const char*, int> sounds[] = {{"sub_button.wav", 2},
+                                                  {"main_button.wav", 1},
+                                                  {"jianzi.mp3", Spa::kHairCount},
+                                                  {"tuizi.mp3", Spa::kPimpleCount}};
     for (const auto& [file, times] : sounds) EXPECT_GE(plays(file), times) << file;
     EXPECT_EQ(plays("sub_button.wav"), 2);
+    EXPECT_EQ(plays("jianzi.mp3"), Spa::kHairCount);
+    EXPECT_EQ(plays("tuizi.mp3"), Spa::kPimpleCount);
     EXPECT_EQ(harness->missingResources(), 0);
 }
 

@@ -226,3 +226,40 @@ TEST_F(Level4Test, ToolsMeetTheirTargetsOnAWideWindowWhereTheLayersAreScaledDown
     dragAnchor(tool(Spa::kPuff), {texture->convertToWorldSpace(left)});
     EXPECT_LE(freckleAlpha(texture->newImage(), left), 3);
 }
+
+// The tweezers snip once for each hair they pluck and the remover pushes once for each pimple
+// it clears: going over a treated spot again, or holding the tool on it, plays nothing more.
+TEST_F(Level4Test, TweezersAndRemoverSoundOncePerHairAndPimple) {
+    ASSERT_NE(openSpa(), nullptr);
+    turnPage(true);
+    std::vector<Vec2> pimples;
+    for (int i = 0; i < Spa::kPimpleCount; ++i) pimples.push_back(centreOf(spa->getPimple(i)));
+    grab(tool(Spa::kRemover));
+    moveAnchorThrough(tool(Spa::kRemover), {pimples[0]});
+    EXPECT_EQ(plays("tuizi.mp3"), 1);
+    wait(0.5);  // held on the cleared pimple
+    moveAnchorThrough(tool(Spa::kRemover), {pimples[1], pimples[2], pimples[0], pimples[1]});
+    lift();
+    EXPECT_EQ(plays("tuizi.mp3"), Spa::kPimpleCount);
+    wait(0.9);
+    std::vector<Vec2> spots;
+    for (int i = 0; i < Spa::kPimpleCount; ++i) spots.push_back(centreOf(spa->getRedSpot(i)));
+    dragAnchor(tool(Spa::kSwab), spots);
+    EXPECT_EQ(plays("tuizi.mp3"), Spa::kPimpleCount) << "the swab is not the remover";
+
+    turnPage(true);
+    std::vector<Vec2> hairs;
+    for (int i = 0; i < Spa::kHairCount; ++i) hairs.push_back(centreOf(spa->getHair(i)));
+    dragAnchor(tool(Spa::kTweezers), {hairs[3]});
+    EXPECT_EQ(plays("jianzi.mp3"), 1);
+    wait(1.0);
+    dragAnchor(tool(Spa::kTweezers), hairs);
+    dragAnchor(tool(Spa::kTweezers), hairs);
+    EXPECT_EQ(plays("jianzi.mp3"), Spa::kHairCount);
+    dragAnchor(tool(Spa::kCurler), {centreOf(spa->getEyelash(Spa::kLeftEye))});
+    wait(2.0);
+    dragAnchor(tool(Spa::kStrip), {centreOf(spa->getBlackheads())});
+    wait(2.7);
+    EXPECT_EQ(plays("jianzi.mp3"), Spa::kHairCount) << "only the tweezers snip";
+    EXPECT_EQ(plays("tuizi.mp3"), Spa::kPimpleCount);
+}

@@ -41,13 +41,27 @@ public final class GameGLView {
     /** beforeInit runs on the render thread before the game starts (a host's own set-up). */
     public GameGLView(Surface surface, int width, int height, String writableDir,
                       String resourceDir, Runnable beforeInit) {
+        this(surface, width, height, writableDir, resourceDir, null, beforeInit);
+    }
+
+    /**
+     * A phone's view: the game's files come from the application package through assets, with
+     * no resource folder on disk.
+     */
+    public GameGLView(Surface surface, int width, int height, String writableDir,
+                      PackageAssets assets, Runnable beforeInit) {
+        this(surface, width, height, writableDir, "", assets, beforeInit);
+    }
+
+    private GameGLView(Surface surface, int width, int height, String writableDir,
+                       String resourceDir, PackageAssets assets, Runnable beforeInit) {
         this.surface = surface;
         this.width = width;
         this.height = height;
         thread = new Thread(() -> {
             // A render thread that dies must say so, or whoever waits for its frames waits on.
             try {
-                loop(writableDir, resourceDir, beforeInit);
+                loop(writableDir, resourceDir, assets, beforeInit);
             } catch (Throwable t) {
                 fail("render thread stopped: " + t);
             }
@@ -135,13 +149,15 @@ public final class GameGLView {
         thread.join();
     }
 
-    private void loop(String writableDir, String resourceDir, Runnable beforeInit) {
+    private void loop(String writableDir, String resourceDir, PackageAssets assets,
+                      Runnable beforeInit) {
         if (!surface.createContext(width, height)) {
             fail("no GL context");
             return;
         }
         if (beforeInit != null) beforeInit.run();
         GameRenderer.nativeSetPaths(writableDir, resourceDir);
+        if (assets != null) GameRenderer.nativeSetAssets(assets);
         GameRenderer.nativeInit(width, height);
         while (true) {
             ArrayDeque<Runnable> batch;

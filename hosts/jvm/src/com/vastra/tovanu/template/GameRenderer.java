@@ -3,6 +3,8 @@ package com.vastra.tovanu.template;
 /** The engine's entry points that a host's GL surface calls. */
 public final class GameRenderer {
     public static native void nativeSetPaths(String writableDir, String resourceDir);
+    /** The game's files come from the package through assets; set before nativeInit. */
+    public static native void nativeSetAssets(PackageAssets assets);
     public static native void nativeInit(int width, int height);
     public static native void nativeRender();
     public static native void nativeOnPause();
