@@ -588,6 +588,29 @@ Shape makeKey(float w, float h, float m, uint32_t) {
     s.labelAt = {0.6f, 0.8f};
     return s;
 }
+// A prize cup: a bowl with two handles on a stem and a plinth, a star on the bowl.
+Shape makeTrophy(float w, float h, float m, uint32_t) {
+    auto body = [=](V p) {
+        float bowl = std::max(sdEllipse(p, at(w, h, 0.5f, 0.94f), {w * 0.32f, h * 0.46f}),
+                              p.y - (h - m - 1));
+        float handles = unite(std::fabs(sdCircle(p, at(w, h, 0.2f, 0.76f), w * 0.11f)) - w * 0.03f,
+                              std::fabs(sdCircle(p, at(w, h, 0.8f, 0.76f), w * 0.11f)) - w * 0.03f);
+        float stem = sdBox(p, at(w, h, 0.5f, 0.36f), {w * 0.06f, h * 0.12f});
+        float knot = sdBox(p, at(w, h, 0.5f, 0.25f), {w * 0.14f, h * 0.03f}, 2);
+        float plinth = sdBox(p, at(w, h, 0.5f, 0.12f), {w * 0.28f, h * 0.1f - m}, 3);
+        return unite(unite(unite(bowl, handles), unite(stem, knot)), plinth);
+    };
+    std::vector<V> star;
+    float r = std::min(w, h) * 0.15f;
+    for (int i = 0; i < 10; ++i) {
+        float a = static_cast<float>(M_PI) / 2 + i * static_cast<float>(M_PI) / 5;
+        float rr = (i % 2 == 0) ? r : r * 0.45f;
+        star.push_back({w / 2 + rr * std::cos(a), h * 0.7f + rr * std::sin(a)});
+    }
+    Shape s{body, [=](V p) { return sdPolygon(p, star); }};
+    s.labelAt = {0.5f, 0.12f};
+    return s;
+}
 Shape makeSplat(float w, float h, float m, uint32_t seed) {
     std::vector<V> pts;
     const int n = 14;
@@ -801,6 +824,7 @@ const std::map<std::string, ShapeMaker>& shapes() {
         {"coin", makeCoin},
         {"bomb", makeBomb},
         {"key", makeKey},
+        {"trophy", makeTrophy},
         {"splat", makeSplat},
         {"crack", makeCrack},
         {"toilet", makeToilet},
