@@ -55,12 +55,13 @@ bool DrawUndoHistory::commit(engine::RenderTarget* target) {
     const size_t stride = static_cast<size_t>(width_) * 4;
     int left = width_, right = -1, bottom = height_, top = -1;
     for (int row = 0; row < height_; ++row) {
-        const auto* a = reinterpret_cast<const uint32_t*>(copy_.data() + row * stride);
-        const auto* b = reinterpret_cast<const uint32_t*>(now.data() + row * stride);
+        const uint8_t* a = copy_.data() + row * stride;
+        const uint8_t* b = now.data() + row * stride;
         if (std::memcmp(a, b, stride) == 0) continue;
+        auto samePixel = [&](int x) { return std::memcmp(a + x * 4, b + x * 4, 4) == 0; };
         int first = 0, last = width_ - 1;
-        while (a[first] == b[first]) ++first;
-        while (a[last] == b[last]) --last;
+        while (samePixel(first)) ++first;
+        while (samePixel(last)) --last;
         left = std::min(left, first);
         right = std::max(right, last);
         bottom = std::min(bottom, row);
