@@ -160,6 +160,23 @@ TEST_F(DrawUndoCanvasTest, UndoStopsAtTheStartNodeAndSkipsStrokesThatChangeNothi
     EXPECT_EQ(main(), opened);
 }
 
+// The steps outlive a lost GL context: after it the undo still gives back exact pixels, and
+// what is drawn afterwards is a step like any other.
+TEST_F(DrawUndoCanvasTest, StepsSurviveALostContext) {
+    draw(0.3f);
+    std::vector<uint8_t> first = main();
+    draw(0.6f);
+    harness->toBackground();
+    ASSERT_TRUE(harness->loseContext());
+    harness->toForeground();
+    harness->advanceFrames(1);
+    ASSERT_TRUE(canvas->undo());
+    EXPECT_EQ(main(), first);
+    draw(0.8f);
+    ASSERT_TRUE(canvas->undo());
+    EXPECT_EQ(main(), first);
+}
+
 class DrawUndoStudioTest : public StudioTest {
 protected:
     engine::ControlButton* undoButton() const { return bar()->getUndoButton(); }
