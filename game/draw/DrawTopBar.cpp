@@ -142,7 +142,7 @@ void DrawTopBar::reloadEraserButton() {
 }
 
 void DrawTopBar::reloadUndoButton() {
-    bool enabled = !undoButton_ || undoButton_->isEnabled();
+    bool enabled = undoButton_ && undoButton_->isEnabled();  // a new bar has nothing to undo
     if (undoButton_) undoButton_->removeFromParentAndCleanup(true);
     undoButton_ = nullptr;
     engine::NineSliceSprite* normal =
