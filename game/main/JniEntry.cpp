@@ -29,6 +29,8 @@ Java_com_vastra_tovanu_template_PubShareService_pictureDidSave(JNIEnv*, jclass, 
 
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/PackFileSource.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/HostAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/NotificationCenter.h"
@@ -38,10 +40,18 @@ Java_com_vastra_tovanu_template_PubShareService_pictureDidSave(JNIEnv*, jclass, 
 #include "engine/stage/GraphicsReload.h"
 #include "game/main/GameApplication.h"
 #include "game/main/JniPackReader.h"
+#include "game/main/JniSoundHost.h"
 
 namespace {
 // The host's reader behind the installed package source, released when another replaces it.
 jobject g_packageAssets = nullptr;
+// The host's players behind the installed sound backend, released when another replaces it.
+jobject g_gameSound = nullptr;
+
+// The backend that plays through the host, when that is the one installed.
+engine::HostAudioBackend* hostAudio() {
+    return dynamic_cast<engine::HostAudioBackend*>(engine::AudioEngine::instance().backend());
+}
 
 std::string javaString(JNIEnv* env, jstring s) {
     if (!s) return "";
@@ -97,6 +107,27 @@ Java_com_vastra_tovanu_template_GameRenderer_nativeSetAssets(JNIEnv* env, jclass
     g_packageAssets = held;
 }
 
+// The phone's sound: the host's own players (a GameSound object) play what the game asks for,
+// from the package. Set before the first native init, as the files are: a game already
+// running keeps the sound it has.
+JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeSetSound(JNIEnv* env,
+                                                                                   jclass,
+                                                                                   jobject sound) {
+    if (gameStarted()) {
+        ENGINE_ERROR("sound: given after the game started; its sound stays as it is");
+        return;
+    }
+    std::unique_ptr<JniSoundHost> host =
+        JniSoundHost::create(env, sound, engine::PackFileSource::kDefaultRoot);
+    if (!host) return;  // logged; the sound stays as it was
+    jobject held = host->sound();
+    // The old backend is closed here, while its host object is still held.
+    engine::AudioEngine::instance().setBackend(
+        std::make_unique<engine::HostAudioBackend>(std::move(host)));
+    if (g_gameSound) env->DeleteGlobalRef(g_gameSound);
+    g_gameSound = held;
+}
+
 // The host's GL surface is ready (again): the first call starts the game, a later one reloads
 // the graphics after a lost context.
 JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeInit(JNIEnv*, jclass,
@@ -123,10 +154,14 @@ JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeOnPaus
     engine::NotificationCenter::instance().post(engine::kWillEnterBackgroundNotification);
     if (engine::Application* app = engine::Application::sharedApplication())
         app->applicationDidEnterBackground();
+    // After the game paused its music: the host's players hold whatever still sounds.
+    if (engine::HostAudioBackend* audio = hostAudio()) audio->enterBackground();
 }
 
 JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_GameRenderer_nativeOnResume(JNIEnv*,
                                                                                    jclass) {
+    // Before the game resumes its music, so nothing it starts is still held.
+    if (engine::HostAudioBackend* audio = hostAudio()) audio->enterForeground();
     if (engine::Application* app = engine::Application::sharedApplication())
         app->applicationWillEnterForeground();
 }

@@ -18,6 +18,7 @@ set(required
     Java_com_vastra_tovanu_template_GameRenderer_nativeRender
     Java_com_vastra_tovanu_template_GameRenderer_nativeSetPaths
     Java_com_vastra_tovanu_template_GameRenderer_nativeSetAssets
+    Java_com_vastra_tovanu_template_GameRenderer_nativeSetSound
     Java_com_vastra_tovanu_template_GameRenderer_nativeOnPause
     Java_com_vastra_tovanu_template_GameRenderer_nativeOnResume)
 foreach(symbol ${required})

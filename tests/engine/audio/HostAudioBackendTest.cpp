@@ -137,6 +137,11 @@ protected:
         for (const char* name : {"button.wav", "chuifeng.mp3", "lagan.mp3", "game.mp3"})
             ASSERT_TRUE(audiotest::writeBytes(dir_.file(name), audiotest::sineWav(0.05)));
         engine::FileUtils::instance().setSearchPaths({dir_.path()});
+        // The engine is one per process: earlier tests' volumes are set back first.
+        audio().setBackend(nullptr);
+        audio().setMasterMute(false);
+        audio().setEffectsVolume(1.0f);
+        audio().setBackgroundMusicVolume(1.0f);
         auto host = std::make_unique<FakeSoundHost>();
         host_ = host.get();
         auto backend = std::make_unique<HostAudioBackend>(std::move(host));

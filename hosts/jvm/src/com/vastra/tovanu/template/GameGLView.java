@@ -50,18 +50,33 @@ public final class GameGLView {
      */
     public GameGLView(Surface surface, int width, int height, String writableDir,
                       PackageAssets assets, Runnable beforeInit) {
-        this(surface, width, height, writableDir, "", assets, beforeInit);
+        this(surface, width, height, writableDir, "", assets, null, beforeInit);
+    }
+
+    /**
+     * A phone's view that plays sound as a phone does: through the host's own players, sound,
+     * fed with the package's files.
+     */
+    public GameGLView(Surface surface, int width, int height, String writableDir,
+                      PackageAssets assets, GameSound sound, Runnable beforeInit) {
+        this(surface, width, height, writableDir, "", assets, sound, beforeInit);
     }
 
     private GameGLView(Surface surface, int width, int height, String writableDir,
                        String resourceDir, PackageAssets assets, Runnable beforeInit) {
+        this(surface, width, height, writableDir, resourceDir, assets, null, beforeInit);
+    }
+
+    private GameGLView(Surface surface, int width, int height, String writableDir,
+                       String resourceDir, PackageAssets assets, GameSound sound,
+                       Runnable beforeInit) {
         this.surface = surface;
         this.width = width;
         this.height = height;
         thread = new Thread(() -> {
             // A render thread that dies must say so, or whoever waits for its frames waits on.
             try {
-                loop(writableDir, resourceDir, assets, beforeInit);
+                loop(writableDir, resourceDir, assets, sound, beforeInit);
             } catch (Throwable t) {
                 fail("render thread stopped: " + t);
             }
@@ -150,7 +165,7 @@ public final class GameGLView {
     }
 
     private void loop(String writableDir, String resourceDir, PackageAssets assets,
-                      Runnable beforeInit) {
+                      GameSound sound, Runnable beforeInit) {
         if (!surface.createContext(width, height)) {
             fail("no GL context");
             return;
@@ -158,6 +173,7 @@ public final class GameGLView {
         if (beforeInit != null) beforeInit.run();
         GameRenderer.nativeSetPaths(writableDir, resourceDir);
         if (assets != null) GameRenderer.nativeSetAssets(assets);
+        if (sound != null) GameRenderer.nativeSetSound(sound);
         GameRenderer.nativeInit(width, height);
         while (true) {
             ArrayDeque<Runnable> batch;

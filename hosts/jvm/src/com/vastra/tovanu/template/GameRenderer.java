@@ -5,6 +5,8 @@ public final class GameRenderer {
     public static native void nativeSetPaths(String writableDir, String resourceDir);
     /** The game's files come from the package through assets; set before nativeInit. */
     public static native void nativeSetAssets(PackageAssets assets);
+    /** The game's sound is played by sound, the host's own players; set before nativeInit. */
+    public static native void nativeSetSound(GameSound sound);
     public static native void nativeInit(int width, int height);
     public static native void nativeRender();
     public static native void nativeOnPause();
