@@ -76,7 +76,7 @@ public:
 
 private:
     JniSoundHost(JavaVM* vm, jobject sound, std::string root)
-        : vm_(vm), sound_(sound), root_(root) {}
+        : vm_(vm), sound_(sound), root_(std::move(root)) {}
 
     // The host's answer; false when it could not be asked or it threw.
     bool callBool(Method m, const jvalue* args = nullptr);
