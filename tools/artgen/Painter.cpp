@@ -693,6 +693,32 @@ Shape makeFigure(float w, float h, float m, uint32_t) {
     s.labelAt = {0.5f, 0.72f};
     return s;
 }
+// A short-sleeved top for the dress-up girl, fitted to body_body_5.png at the same x: its
+// shoulders start below the picture's top edge and a round neckline is cut out under the
+// middle, so the head's chin (just above that edge) is never covered.
+Shape makeShirt(float w, float h, float m, uint32_t) {
+    auto body = [=](V p) {
+        std::vector<V> shirt = scaled(w, h,
+                                      {{0.37f, 0.93f},
+                                       {0.17f, 0.98f},
+                                       {0.05f, 0.6f},
+                                       {0.27f, 0.5f},
+                                       {0.27f, 0.68f},
+                                       {0.24f, 0.03f},
+                                       {0.76f, 0.03f},
+                                       {0.73f, 0.68f},
+                                       {0.73f, 0.5f},
+                                       {0.95f, 0.6f},
+                                       {0.83f, 0.98f},
+                                       {0.63f, 0.93f}});
+        float neck = sdEllipse(p, at(w, h, 0.5f, 1.0f), {w * 0.15f, h * 0.17f});
+        return subtract(sdPolygon(p, shirt), neck);
+    };
+    Shape s{body, {}};
+    s.labelAt = {0.5f, 0.4f};
+    s.labelBox = 0.56f;
+    return s;
+}
 Shape makeLowerHalf(float w, float h, float m, uint32_t) {
     Shape s{[=](V p) { return sdBox(p, {w / 2, h * 0.28f}, {w / 2 - m, h * 0.28f - m}, 3); }, {}};
     s.labelAt = {0.5f, 0.28f};
@@ -802,6 +828,7 @@ const std::map<std::string, ShapeMaker>& shapes() {
         {"shower", makeShower},
         {"figure", makeFigure},
         {"lower-half", makeLowerHalf},
+        {"shirt", makeShirt},
         {"ground", makeGround},
     };
     return table;
