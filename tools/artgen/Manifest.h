@@ -32,6 +32,9 @@ struct PictureRow {
     Rgba outline;
     bool hasOutline = false;
     std::string label;  // empty: no label
+    // The label sits on a pale plate with dark ink ("[Text]" in the table), so it stays
+    // readable when the game darkens the whole picture (a level's tools not usable yet).
+    bool labelPlate = false;
     bool opaque = false;
     std::string note;
     std::string origin;  // "file:line", for messages
@@ -250,6 +253,10 @@ inline bool parsePictureCells(const Line& line, size_t first, const Expanded& e,
         return false;
     }
     p.label = c[first + 5] == "-" ? std::string() : substituteNumber(c[first + 5], e.number);
+    if (p.label.size() > 2 && p.label.front() == '[' && p.label.back() == ']') {
+        p.labelPlate = true;
+        p.label = p.label.substr(1, p.label.size() - 2);
+    }
     if (c[first + 6] != "opaque" && c[first + 6] != "clear") {
         error = line.origin + ": alpha must be opaque or clear, not " + c[first + 6];
         return false;
