@@ -39,6 +39,7 @@ protected:
     std::vector<std::string> savedPaths;
     std::vector<std::string> logLines;
     artgen::Manifest manifest;
+    testsupport::MemoryPackReader* package = nullptr;
 
     void SetUp() override {
         std::string error;
@@ -47,6 +48,7 @@ protected:
             << error;
         ASSERT_FALSE(manifest.installedFiles.empty());
         auto reader = std::make_unique<testsupport::MemoryPackReader>();
+        package = reader.get();
         for (const artgen::InstalledFileRow& f : manifest.installedFiles) {
             reader->files[f.path] = readBytes(fs::path(CAREKIDS_PACK_DIR) / f.path);
             ASSERT_FALSE(reader->files[f.path].empty()) << f.path << " is not in the pack";
@@ -91,6 +93,27 @@ TEST_F(PackFontTest, TheStudioTitleFontDrawsFromThePackAsComicNeueBold) {
 
     EXPECT_TRUE(logLines.empty()) << logLines.front();
     EXPECT_EQ(engine::missingResourceCount(), 0);
+}
+
+// A Japanese title in the label font takes the glyphs it lacks from the pack's fallback font,
+// read once from the package.
+TEST_F(PackFontTest, JapaneseTitlesDrawWithThePackedFallbackFont) {
+    engine::TextStyle style;
+    style.fontName = QuilloDraw::DrawMenuPanel::kTitleFont;
+    style.pixelSize = 22;
+    engine::TextBitmap latin, japanese;
+    ASSERT_TRUE(engine::rasterizeText("Stamp", style, latin));
+    ASSERT_TRUE(engine::rasterizeText("スタンプ", style, japanese));
+    size_t inked = std::count_if(japanese.coverage.begin(), japanese.coverage.end(),
+                                 [](uint8_t c) { return c > 128; });
+    EXPECT_GT(inked, static_cast<size_t>(japanese.width * japanese.height / 20));
+    EXPECT_GT(japanese.width, 60);  // four full-width characters, none dropped
+
+    FT_Face face = engine::FontLibrary::instance().faceForCharacter(U'ス');
+    ASSERT_NE(face, nullptr);
+    EXPECT_STREQ(face->family_name, "Droid Sans Fallback");
+    EXPECT_EQ(package->reads("DroidSansFallbackFull.ttf"), 1);
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
 }
 
 // A free font may be bundled only with its copyright and licence text (Comic Neue: the SIL
