@@ -49,7 +49,7 @@ public:
     // step of this record leaves the engine, so no call-back can reach the manager meanwhile.
     bool plainTarget() const { return plain_; }
     // step() for a plain target.
-    bool stepPlain(double dt) { return stepAs<true>(dt); }
+    [[gnu::always_inline]] bool stepPlain(double dt) { return stepAs<true>(dt); }
 
     // Cleared when the action is removed: the objects hold the state from then on.
     bool live = true;

@@ -161,7 +161,7 @@ bool Renderer::initGL() {
         forgetGLObjects();
         return false;
     }
-    pending_.reserve(kMaxQuadsPerBatch);
+    if (!pending_) pending_ = std::make_unique_for_overwrite<Quad[]>(kMaxQuadsPerBatch);
     ready_ = true;
     warnedNotReady_ = false;
     invalidateStateCache();
@@ -172,7 +172,7 @@ void Renderer::forgetGLObjects() {
     for (ProgramInfo& p : programs_) p = ProgramInfo{};
     vbo_ = ibo_ = 0;
     ready_ = false;
-    pending_.clear();
+    pendingCount_ = 0;
     targets_.clear();
     invalidateStateCache();
 }
@@ -267,7 +267,7 @@ void Renderer::bindTexture(unsigned glName) {
 }
 
 void Renderer::textureChanging(unsigned glName) {
-    if (!pending_.empty() && pendingTexture_ == glName) flush();
+    if (pendingCount_ > 0 && pendingTexture_ == glName) flush();
 }
 
 void Renderer::textureDeleted(unsigned glName) {
@@ -315,12 +315,11 @@ void Renderer::bindBuffers() {
     buffersBound_ = true;
 }
 
-void Renderer::drawQuad(const Quad& q, Texture* texture, BlendFunc blend) {
-    // drawQuads for one quad, without its checks and loop: a sprite's quad, once a frame each.
+Quad* Renderer::nextQuad(Texture* texture, BlendFunc blend) {
     if (!ready_) {
         if (!warnedNotReady_) ENGINE_ERROR("renderer: drawing before initGL");
         warnedNotReady_ = true;
-        return;
+        return nullptr;
     }
     Program p = Program::Solid;
     unsigned name = 0;
@@ -329,14 +328,15 @@ void Renderer::drawQuad(const Quad& q, Texture* texture, BlendFunc blend) {
                                                          : Program::Textured;
         name = texture->glName();
     }
-    if (!pending_.empty() &&
-        (name != pendingTexture_ || p != pendingProgram_ || blend != pendingBlend_))
+    // A full batch goes out before its next quad, so the slot handed out is never sent
+    // before the caller has filled it.
+    if (pendingCount_ > 0 && (name != pendingTexture_ || p != pendingProgram_ ||
+                              blend != pendingBlend_ || pendingCount_ == kMaxQuadsPerBatch))
         flush();
     pendingTexture_ = name;
     pendingProgram_ = p;
     pendingBlend_ = blend;
-    pending_.push_back(q);  // the batch always has room for one more
-    if (pending_.size() == kMaxQuadsPerBatch) flush();
+    return &pending_[pendingCount_++];
 }
 
 void Renderer::drawQuads(const Quad* q, size_t n, Texture* texture, BlendFunc blend,
@@ -349,33 +349,34 @@ void Renderer::drawQuads(const Quad* q, size_t n, Texture* texture, BlendFunc bl
     if (!q || n == 0) return;
     if (!texture) program = Program::Solid;  // nothing to sample: the colour alone
     unsigned name = program == Program::Solid ? 0 : texture->glName();
-    if (!pending_.empty() &&
+    if (pendingCount_ > 0 &&
         (name != pendingTexture_ || program != pendingProgram_ || blend != pendingBlend_))
         flush();
     pendingTexture_ = name;
     pendingProgram_ = program;
     pendingBlend_ = blend;
-    if (n == 1) {  // a sprite's quad: the batch always has room for one more
-        pending_.push_back(*q);
-        if (pending_.size() == kMaxQuadsPerBatch) flush();
+    if (n == 1) {  // one quad: no loop
+        if (pendingCount_ == kMaxQuadsPerBatch) flush();
+        pending_[pendingCount_++] = *q;
         return;
     }
     while (n > 0) {
-        size_t room = kMaxQuadsPerBatch - pending_.size();
+        if (pendingCount_ == kMaxQuadsPerBatch) flush();
+        size_t room = kMaxQuadsPerBatch - pendingCount_;
         size_t take = n < room ? n : room;
-        pending_.insert(pending_.end(), q, q + take);
+        std::copy(q, q + take, pending_.get() + pendingCount_);
+        pendingCount_ += take;
         q += take;
         n -= take;
-        if (pending_.size() == kMaxQuadsPerBatch) flush();
     }
 }
 
 void Renderer::flush() {
-    if (pending_.empty()) return;
+    if (pendingCount_ == 0) return;
     if (!submit_) {
         stats_.drawCalls += 1;
-        stats_.quads += static_cast<int>(pending_.size());
-        pending_.clear();
+        stats_.quads += static_cast<int>(pendingCount_);
+        pendingCount_ = 0;
         return;
     }
     if (!ready_) return;
@@ -388,13 +389,13 @@ void Renderer::flush() {
     useProgram(pendingProgram_);
     bindBuffers();
     // A fresh store each batch, so the driver never waits for the previous draw to finish.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending_.size() * sizeof(Quad)),
-                 pending_.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending_.size() * 6), GL_UNSIGNED_SHORT,
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pendingCount_ * sizeof(Quad)),
+                 pending_.get(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pendingCount_ * 6), GL_UNSIGNED_SHORT,
                    nullptr);
     stats_.drawCalls += 1;
-    stats_.quads += static_cast<int>(pending_.size());
-    pending_.clear();
+    stats_.quads += static_cast<int>(pendingCount_);
+    pendingCount_ = 0;
 }
 
 Image* Renderer::readPixels(int x, int y, int w, int h) {

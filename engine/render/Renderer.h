@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -77,7 +78,12 @@ public:
 
     // Consecutive quads with the same texture, program and blend go out in one draw call.
     // A null texture draws Solid; an 8-bit alpha texture draws AlphaTexture.
-    void drawQuad(const Quad& q, Texture* texture, BlendFunc blend);
+    void drawQuad(const Quad& q, Texture* texture, BlendFunc blend) {
+        if (Quad* slot = nextQuad(texture, blend)) *slot = q;
+    }
+    // The batch's next quad, for a caller that sets every field of it in place: a sprite's
+    // quad, once a frame each, needs no copy. Null when nothing can be drawn.
+    Quad* nextQuad(Texture* texture, BlendFunc blend);
     void drawQuads(const Quad* q, size_t n, Texture* texture, BlendFunc blend, Program program);
     void flush();
     // Waits until the GPU has drawn everything submitted, as a real buffer swap does; a driver
@@ -149,7 +155,8 @@ private:
     bool targetBound_ = false;  // framebuffer and viewport of current_
 
     // The batch being collected.
-    std::vector<Quad> pending_;
+    std::unique_ptr<Quad[]> pending_;  // room for kMaxQuadsPerBatch, once GL is ready
+    size_t pendingCount_ = 0;
     unsigned pendingTexture_ = 0;
     Program pendingProgram_ = Program::Solid;
     BlendFunc pendingBlend_;

@@ -236,7 +236,10 @@ Quad Sprite::localQuad() const {
 
 void Sprite::draw(Renderer& renderer, const Affine& toWorld) {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
-    Quad q;  // every field is set below
+    // Straight into the batch: every field is set below.
+    Quad* slot = renderer.nextQuad(texture_.get(), blend_);
+    if (!slot) return;
+    Quad& q = *slot;
     fillLocalQuad(q);
     uint8_t a = displayedOpacity_;
     auto premul = [a](uint8_t c) { return static_cast<uint8_t>((c * a + 127) / 255); };
@@ -251,7 +254,6 @@ void Sprite::draw(Renderer& renderer, const Affine& toWorld) {
     place(q.bl);
     place(q.tr);
     place(q.br);
-    renderer.drawQuad(q, texture_.get(), blend_);
 }
 
 }  // namespace engine

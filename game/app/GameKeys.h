@@ -11,6 +11,8 @@ constexpr const char* kLevelMini[] = {"LEVEL_1_MINI", "LEVEL_2_MINI", "LEVEL_3_M
                                       "LEVEL_4_MINI"};
 // Where the car stands: 0 not placed, 1-5 at house n, 11-14 at the stop after level n - 10.
 constexpr const char* kLevelIndexCarIn = "LevelIndexCarIn";
+// The celebration for passing all five levels was shown; it plays only once.
+constexpr const char* kRoadEndShown = "ROAD_END_SHOWN";
 // Pictures saved to the album so far; also names the next picture file.
 constexpr const char* kCakePicture = "CAKE_PICTURE";
 // Coin total of the mini-games.

@@ -76,6 +76,7 @@ bool DrawPenCanvas::init(int w, int h) {
     pen->setScale(1.0f);
     setBrush(pen);
     lastPoint_ = Vec2(0, 0);
+    history_.reset(renderTexture_->getTarget());
     return true;
 }
 
@@ -149,6 +150,15 @@ void DrawPenCanvas::setStartNode(engine::Node* node) {
     node->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
     node->visit(engine::Renderer::instance());
     renderTexture_->end();
+    history_.reset(renderTexture_->getTarget());
+    qnCall(undoListener_, undoSelector_, this);
+}
+
+bool DrawPenCanvas::undo() {
+    if (strokeActive_ || !renderTexture_) return false;
+    if (!history_.undo(renderTexture_->getTarget())) return false;
+    qnCall(undoListener_, undoSelector_, this);
+    return true;
 }
 
 void DrawPenCanvas::stampOnce(engine::RenderTexture* layer, Sprite* sprite, const Vec2& p,
@@ -163,6 +173,7 @@ void DrawPenCanvas::stampOnce(engine::RenderTexture* layer, Sprite* sprite, cons
 
 void DrawPenCanvas::touchBeganAtPoint(const Vec2& point) {
     lastPoint_ = point;
+    strokeActive_ = true;
     engine::RenderTexture* main = renderTexture_.get();
     engine::RenderTexture* overlay = auxRenderTexture_.get();
     switch (brush_->getBrushType()) {
@@ -239,8 +250,10 @@ void DrawPenCanvas::touchMovedAtPoint(const Vec2& previous, const Vec2& current)
             lineInto(main, {brushSprite1_.get()}, 1, false);
             break;
         default:  // a stamp is placed once per touch
-            break;
+            lastPoint_ = current;
+            return;
     }
+    strokeActive_ = true;
     lastPoint_ = current;
 }
 
@@ -298,6 +311,11 @@ void DrawPenCanvas::endStroke() {
         auxRenderTexture_->clear(0, 0, 0, 0);
     }
     lastPoint_ = Vec2(0, 0);
+    if (!strokeActive_) return;
+    strokeActive_ = false;
+    // A stroke that changed nothing (the eraser over bare canvas) is no step.
+    if (renderTexture_) history_.commit(renderTexture_->getTarget());
+    qnCall(undoListener_, undoSelector_, this);
 }
 
 }  // namespace QuilloDraw

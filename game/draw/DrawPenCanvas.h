@@ -5,6 +5,8 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "game/draw/Brush.h"
+#include "game/draw/DrawUndoHistory.h"
+#include "game/draw/QNSelector.h"
 
 namespace QuilloDraw {
 
@@ -17,6 +19,9 @@ namespace QuilloDraw {
 // must sit with its lower-left corner at the screen origin while strokes are drawn. It does not
 // register itself: its owner adds it to the touch dispatcher as a standard handler with
 // priority 0 and removes it again.
+//
+// Each stroke (a touch from down to up) and each stamp is a step the canvas can take back,
+// down to what the main layer held after its start node was painted.
 class DrawPenCanvas : public engine::Sprite, public engine::StandardTouchDelegate {
 public:
     // Null when a render texture cannot be made.
@@ -42,8 +47,19 @@ public:
     engine::RenderTexture* getAuxRenderTexture() const { return auxRenderTexture_.get(); }
     void setAuxRenderTexture(engine::RenderTexture* texture) { auxRenderTexture_ = texture; }
 
-    // Paints `node` once into the main layer, moved to the canvas centre.
+    // Paints `node` once into the main layer, moved to the canvas centre. What the layer then
+    // holds is where undo stops.
     void setStartNode(engine::Node* node);
+
+    // Takes back the last stroke or stamp; false when there is none or a stroke is under way.
+    bool undo();
+    bool canUndo() const { return !strokeActive_ && history_.canUndo(); }
+    const DrawUndoHistory& getUndoHistory() const { return history_; }
+    // Called with the canvas whenever what undo can do changes (a stroke ended, an undo).
+    void setUndoChangedListener(engine::Ref* listener, QNSelector selector) {
+        undoListener_ = listener;
+        undoSelector_ = selector;
+    }
 
     void touchBeganAtPoint(const engine::Vec2& point);
     void touchMovedAtPoint(const engine::Vec2& previous, const engine::Vec2& current);
@@ -71,6 +87,11 @@ private:
     // Also children of the canvas; held so that a layer taken out of the tree stays valid.
     engine::RefPtr<engine::RenderTexture> renderTexture_, auxRenderTexture_;
     engine::Vec2 lastPoint_;
+    // Set once a touch has drawn something; the stroke becomes a step when it ends.
+    bool strokeActive_ = false;
+    DrawUndoHistory history_;
+    engine::Ref* undoListener_ = nullptr;  // not retained: the scene that owns the canvas
+    QNSelector undoSelector_ = nullptr;
 };
 
 }  // namespace QuilloDraw

@@ -84,10 +84,13 @@ bool DrawScene::init() {
         this, &DrawScene::backButtonPressedCallback, engine::kControlEventTouchUpInside);
     topBar_->getEraserButton()->addTargetWithActionForControlEvents(
         this, &DrawScene::eraserButtonPressedCallback, engine::kControlEventTouchUpInside);
+    topBar_->getUndoButton()->addTargetWithActionForControlEvents(
+        this, &DrawScene::undoButtonPressedCallback, engine::kControlEventTouchUpInside);
 
     // Made before anything is borrowed from the delegate, so a failure leaves its picture be.
     canvas_ = DrawPenCanvas::create(static_cast<int>(W), static_cast<int>(H - B));
     if (!canvas_) return false;
+    canvas_->setUndoChangedListener(this, qnSelector(&DrawScene::canvasUndoChangedCallback));
 
     loadBackground();
     canvas_->setPosition(W / 2, (H - B) / 2);
@@ -99,6 +102,7 @@ bool DrawScene::init() {
         canvas_->setStartNode(doodleCover_.get());
     }
     addChild(canvas_.get(), kCanvasZ);
+    canvasUndoChangedCallback(canvas_.get());
     loadBursh();
     PNLoadingIndicator::hideLoadingIndicator();
     setTouchEnabled(true);
@@ -106,6 +110,7 @@ bool DrawScene::init() {
 }
 
 DrawScene::~DrawScene() {
+    if (canvas_) canvas_->setUndoChangedListener(nullptr, nullptr);
     unregisterWithTouchDispatcher();
     for (const char* list : kFrameLists)
         engine::SpriteFrameCache::instance().removeSpriteFramesFromFile(list);
@@ -276,6 +281,16 @@ void DrawScene::eraserButtonPressedCallback(engine::Ref*) {
     tool_ = kEraser;
     eraserScale_ = kEraserScale;
     loadBursh();
+}
+
+void DrawScene::undoButtonPressedCallback(engine::Ref*) {
+    if (popLayer_ || leaving_ || !canvas_) return;
+    canvas_->undo();
+}
+
+void DrawScene::canvasUndoChangedCallback(engine::Ref*) {
+    if (engine::ControlButton* undo = topBar_ ? topBar_->getUndoButton() : nullptr)
+        undo->setEnabled(canvas_ && canvas_->canUndo());
 }
 
 void DrawScene::pensMenuPenStypeChangedCallback(engine::Ref* menu) {

@@ -14,8 +14,9 @@ namespace QuilloDraw {
 // pen, stamp, eraser) lies the canvas over the lent picture; the pen and stamp buttons drop
 // their menus down in a pop layer. The scene keeps the drawing state (tool, pen type, a
 // colour and a width per pen type, the stamp) and turns it into the canvas's brush whenever a
-// menu closes or the eraser is chosen. Leaving renders everything drawn into a picture of the
-// screen's size and hands it back with the lent picture.
+// menu closes or the eraser is chosen. The undo button takes back the last strokes and stamps
+// one at a time, and is disabled while there is nothing to take back. Leaving renders everything
+// drawn into a picture of the screen's size and hands it back with the lent picture.
 class DrawScene : public engine::Layer {
 public:
     enum Tool { kPens = 0, kStamp = 1, kEraser = 2 };
@@ -53,6 +54,9 @@ public:
     void penButtonPressedCallback(engine::Ref* sender);
     void stampButtonPressedCallback(engine::Ref* sender);
     void eraserButtonPressedCallback(engine::Ref* sender);
+    void undoButtonPressedCallback(engine::Ref* sender);
+    // The canvas's undo steps changed: the undo button follows.
+    void canvasUndoChangedCallback(engine::Ref* canvas);
     void pensMenuPenStypeChangedCallback(engine::Ref* menu);
     void pensMenuClosedCallback(engine::Ref* menu);
     void stampsMenuPenStypeChangedCallback(engine::Ref* menu);

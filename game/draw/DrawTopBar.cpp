@@ -8,6 +8,12 @@ namespace QuilloDraw {
 
 namespace {
 constexpr float kBackX = 4, kPenX = 56, kStampX = 108, kEraserX = 160;
+// Undo keeps the back button's margin from the other edge.
+constexpr float kUndoRightMargin = 4;
+constexpr const char* kUndoIcon = "draw_cx.png";
+// The disabled undo: a grey background and a faded icon.
+constexpr engine::Color3B kUndoDisabledIconColor{150, 150, 150};
+constexpr uint8_t kUndoDisabledIconOpacity = 140;
 constexpr float kIconScale = 0.7f, kSelectedIconScale = 1.0f;
 constexpr float kStampScale = 0.5f, kSelectedStampScale = 0.65f;
 constexpr float kBackPressedIconScale = 0.9f;
@@ -69,7 +75,8 @@ bool DrawTopBar::initWithWidthAndHeight(float width, float height) {
     reloadPenButton();
     reloadStampButton();
     reloadEraserButton();
-    return backButton_ && penButton_ && stampButton_ && eraserButton_;
+    reloadUndoButton();
+    return backButton_ && penButton_ && stampButton_ && eraserButton_ && undoButton_;
 }
 
 void DrawTopBar::place(engine::ControlButton* button, float x) {
@@ -132,6 +139,31 @@ void DrawTopBar::reloadEraserButton() {
     eraserButton_ = toolButton(frameSprite("draw_xp.png", kIconScale),
                                frameSprite("draw_xp.png", kSelectedIconScale), kEraserX);
     if (eraserButton_ && selectedButtonType_ == kEraser) eraserButton_->setSelected(true);
+}
+
+void DrawTopBar::reloadUndoButton() {
+    bool enabled = undoButton_ && undoButton_->isEnabled();  // a new bar has nothing to undo
+    if (undoButton_) undoButton_->removeFromParentAndCleanup(true);
+    undoButton_ = nullptr;
+    engine::NineSliceSprite* normal =
+        backgroundWithIcon("draw_zfh1.png", frameSprite(kUndoIcon, 1));
+    engine::NineSliceSprite* pressed =
+        backgroundWithIcon("draw_zfh2.png", frameSprite(kUndoIcon, kBackPressedIconScale));
+    engine::Sprite* greyIcon = frameSprite(kUndoIcon, 1);
+    if (greyIcon) {
+        greyIcon->setColor(kUndoDisabledIconColor);
+        greyIcon->setOpacity(kUndoDisabledIconOpacity);
+    }
+    engine::NineSliceSprite* disabled = backgroundWithIcon("draw_zfh3.png", greyIcon);
+    if (!normal) return;
+    engine::ControlButton* button = engine::ControlButton::create(normal);
+    if (!button) return;
+    if (pressed) button->setBackgroundSpriteForState(pressed, engine::ControlState::Highlighted);
+    if (disabled) button->setBackgroundSpriteForState(disabled, engine::ControlState::Disabled);
+    button->setPreferredSize(normal->getOriginalSize());
+    place(button, getContentSize().width - kUndoRightMargin - normal->getOriginalSize().width);
+    button->setEnabled(enabled);
+    undoButton_ = button;
 }
 
 DrawTopBarButton* DrawTopBar::buttonOfType(int type) const {

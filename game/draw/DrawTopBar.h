@@ -5,9 +5,10 @@
 
 namespace QuilloDraw {
 
-// The studio's bar along the top edge: back, pen, stamp and eraser. The pen button shows the
-// current pen in its colour, the stamp button the current stamp; the button of the current
-// tool shows selected. The reload operations build a button anew (the owner connects it).
+// The studio's bar along the top edge: back, pen, stamp and eraser, and undo at the far end.
+// The pen button shows the current pen in its colour, the stamp button the current stamp; the
+// button of the current tool shows selected; undo shows greyed while it is disabled. The
+// reload operations build a button anew (the owner connects it).
 class DrawTopBar : public engine::Layer {
 public:
     enum SelectedButtonType { kNone = -1, kPens = 0, kStamp = 1, kEraser = 2 };
@@ -20,6 +21,7 @@ public:
     void reloadPenButton();
     void reloadStampButton();
     void reloadEraserButton();
+    void reloadUndoButton();
 
     void setSelectedButtonType(int type);
     int getSelectedButtonType() const { return selectedButtonType_; }
@@ -34,6 +36,7 @@ public:
     DrawTopBarButton* getPenButton() const { return penButton_; }
     DrawTopBarButton* getStampButton() const { return stampButton_; }
     DrawTopBarButton* getEraserButton() const { return eraserButton_; }
+    engine::ControlButton* getUndoButton() const { return undoButton_; }
 
 private:
     DrawTopBarButton* buttonOfType(int type) const;
@@ -46,6 +49,7 @@ private:
     DrawTopBarButton* penButton_ = nullptr;
     DrawTopBarButton* stampButton_ = nullptr;
     DrawTopBarButton* eraserButton_ = nullptr;
+    engine::ControlButton* undoButton_ = nullptr;
     int penTypeSelectedIndex_ = 0;
     int penColorSelectedIndex_ = 0;
     int stampSelectedIndex_ = 0;

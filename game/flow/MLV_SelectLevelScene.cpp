@@ -21,6 +21,7 @@
 #include "game/app/SceneRoutes.h"
 #include "game/app/ZRUtilities.h"
 #include "game/flow/MLV_MiniGameTipLayer.h"
+#include "game/flow/MLV_RoadEndLayer.h"
 #include "game/flow/MLV_SelectLevelTipLayer.h"
 
 using namespace engine;
@@ -227,6 +228,7 @@ void MLV_SelectLevelScene::onEnter() {
     refreshlevels();
     if (passed == kLevelCount) {
         displayCarwithOutMove();
+        celebrateRoadEnd();
         return;
     }
     int l = carIndex();
@@ -286,6 +288,22 @@ void MLV_SelectLevelScene::refreshlevels() {
         item->setEnabled(n - 1 < maxLevelPassed_);
         ++n;
     }
+}
+
+void MLV_SelectLevelScene::celebrateRoadEnd() {
+    UserDefaults& store = UserDefaults::instance();
+    Node* scene = getParent();
+    if (!scene || store.getBoolForKey(GameKeys::kRoadEndShown)) return;
+    Node* lastHouse = background_->getChildByTag(kHouseTagBase + kLevelCount - 1);
+    MLV_RoadEndLayer* party = MLV_RoadEndLayer::create(lastHouse, [this] {
+        // The stops answer again once it is over (the houses never heard its taps).
+        if (stopMenu_) stopMenu_->setEnabled(!carMoving_);
+    });
+    if (!party) return;
+    store.setBoolForKey(GameKeys::kRoadEndShown, true);
+    store.flush();
+    if (stopMenu_) stopMenu_->setEnabled(false);
+    scene->addChild(party, kRoadEndZOrder);
 }
 
 void MLV_SelectLevelScene::setCarMoving(bool moving) {

@@ -18,6 +18,8 @@ public:
     static constexpr int kHouseTagBase = 100;  // house L: 100 + L - 1; stop n: 100 + n - 1
     static constexpr int kHouseFaceTag = 10;   // the house's picture, child of its tap target
     static constexpr float kDriveSeconds = 1.2f;
+    // The celebration at the end of the road: over the map's layers, under the stop pop-up.
+    static constexpr int kRoadEndZOrder = 5;
 
     // The map layer, its left-top layer and its transparent colour layer.
     static engine::Scene* scene();
@@ -67,6 +69,8 @@ private:
     void initButton();
     void initCar();
     void refreshlevels();
+    // The first time the map is entered with every level passed: the celebration, once.
+    void celebrateRoadEnd();
 
     // "LevelIndexCarIn", with anything outside 0, 1-5 and 11-14 read as 0.
     int carIndex();

@@ -1,5 +1,6 @@
 #include "game/minigames/MiniGameMainPage.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -48,7 +49,8 @@ bool MiniGameMainPage::init() {
     if (!bar) return false;
     engine::Size b = bar->getContentSize();
     bool keyRun = MiniGameSharedService::getGameInstance()->getCurrentPropInfo() != nullptr;
-    if (engine::Sprite* title = minigamekit::uiSprite(keyRun ? "hua1.png" : "hua2.png")) {
+    engine::Sprite* title = minigamekit::uiSprite(keyRun ? "hua1.png" : "hua2.png");
+    if (title) {
         title->setAnchorPoint({0, 0.5f});
         title->setPosition(0, b.height * 0.65f);
         // The title picture is the hub's heading: the layout check keeps it uncovered.
@@ -61,11 +63,34 @@ bool MiniGameMainPage::init() {
     engine::Size c = close->getContentSize();
     close->setPosition(b.width - c.width / 2, c.height * 0.85f);
     minigamekit::menuAtOrigin(bar, {close});
+    placeCoinCounter(bar, title ? title->getContentSize().width : 0, b.width - c.width);
     topLayer_->addChild(bar, 5);
 
     scheduleUpdate();
     setTouchEnabled(true);
     return true;
+}
+
+void MiniGameMainPage::placeCoinCounter(engine::Sprite* bar, float left, float right) {
+    coins_ = MiniGameCoinCounter::create();
+    if (!coins_) return;  // the hub works without it; the loader logged the missing picture
+    // Between the title and the close button, level with the title; smaller when the room
+    // between them is narrower than the box.
+    engine::Size box = coins_->getBox()->getContentSize();
+    float room = right - left - 2 * kCoinMargin;
+    if (room < box.width) coins_->setScale(std::max(room, 1.0f) / box.width);
+    coins_->setPosition((left + right) / 2, bar->getContentSize().height * 0.65f);
+    bar->addChild(coins_.get(), 1);
+    refreshCoins();
+}
+
+void MiniGameMainPage::refreshCoins() {
+    if (coins_) coins_->setCoins(MiniGameUtil::getTotalCoins());
+}
+
+void MiniGameMainPage::onEnter() {
+    MiniGameBaseLayer::onEnter();
+    refreshCoins();
 }
 
 void MiniGameMainPage::update(float) {

@@ -1,5 +1,8 @@
 #include "game/minigames/MiniGameResult.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/actions/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
@@ -77,6 +80,9 @@ bool MiniGameResult::buildPanel() {
     place(numberLabel(family, score_), 0.5f, 0.56f);
     place(minigamekit::uiSprite(keyRun_ ? "targetscore.png" : "hs.png"), 0.5f, 0.5f);
     place(numberLabel("whiteNumber_", keyRun_ ? targetScore : best_), 0.5f, 0.37f);
+    coinCounter_ = MiniGameCoinCounter::create();
+    if (coinCounter_) coinCounter_->setCoins(0, true);
+    place(coinCounter_, 0.5f, 0.935f);
 
     engine::ImageMenuItem* done = minigamekit::uiButton(
         "done1.png", "done2.png", engine::MenuItem::bind(this, &MiniGameResult::Quit));
@@ -86,7 +92,12 @@ bool MiniGameResult::buildPanel() {
     return true;
 }
 
-void MiniGameResult::update(float) {
+void MiniGameResult::update(float dt) {
+    if (coinCounter_ && coinCounter_->getCoins() < coins_) {
+        coinTime_ += dt;
+        float share = std::clamp((coinTime_ - kCoinCountDelay) / kCoinCountTime, 0.0f, 1.0f);
+        coinCounter_->setCoins(static_cast<int>(coins_ * share), true);
+    }
     ++counter_;
     if (!ready_ && counter_ == kReadyCount) {
         counter_ = kReadyCount - 1;
@@ -95,8 +106,12 @@ void MiniGameResult::update(float) {
 }
 
 void MiniGameResult::upLoadData() {
-    if (coins_ <= 0) return;
-    MiniGameUtil::setTotalCoins(MiniGameUtil::getTotalCoins() + coins_);
+    if (credited_ || coins_ <= 0) return;
+    credited_ = true;
+    // A total at the top of the int range stays there rather than wrapping negative.
+    int total = std::max(MiniGameUtil::getTotalCoins(), 0);
+    int room = std::numeric_limits<int>::max() - total;
+    MiniGameUtil::setTotalCoins(total + std::min(coins_, room));
 }
 
 void MiniGameResult::Quit(engine::Ref*) {

@@ -218,6 +218,20 @@ Shape makeArrowLeft(float w, float h, float m, uint32_t) {
                                  {0.96f, 0.64f}});
     return {[=](V p) { return sdPolygon(p, pts); }, {}};
 }
+// A hooked arrow turning back to the left: a head at the upper left, its shaft bending round
+// on the right and coming back along the bottom.
+Shape makeUndo(float w, float h, float m, uint32_t) {
+    std::vector<V> head = scaled(w, h, {{0.06f, 0.66f}, {0.42f, 0.94f}, {0.42f, 0.38f}});
+    V c = {w * 0.6f, h * 0.44f};
+    float r = h * 0.22f, t = h * 0.085f;
+    return {[=](V p) {
+                float bend = std::max(std::fabs(len(p - c) - r) - t, c.x - p.x);
+                float shaft = sdSegment(p, {w * 0.4f, c.y + r}, {c.x, c.y + r}, t);
+                float tail = sdSegment(p, {w * 0.3f, c.y - r}, {c.x, c.y - r}, t);
+                return unite(sdPolygon(p, head), unite(bend, unite(shaft, tail)));
+            },
+            {}};
+}
 Shape makeArrowDown(float w, float h, float m, uint32_t) {
     std::vector<V> pts = scaled(w, h,
                                 {{0.36f, 0.96f},
@@ -574,6 +588,29 @@ Shape makeKey(float w, float h, float m, uint32_t) {
     s.labelAt = {0.6f, 0.8f};
     return s;
 }
+// A prize cup: a bowl with two handles on a stem and a plinth, a star on the bowl.
+Shape makeTrophy(float w, float h, float m, uint32_t) {
+    auto body = [=](V p) {
+        float bowl = std::max(sdEllipse(p, at(w, h, 0.5f, 0.94f), {w * 0.32f, h * 0.46f}),
+                              p.y - (h - m - 1));
+        float handles = unite(std::fabs(sdCircle(p, at(w, h, 0.2f, 0.76f), w * 0.11f)) - w * 0.03f,
+                              std::fabs(sdCircle(p, at(w, h, 0.8f, 0.76f), w * 0.11f)) - w * 0.03f);
+        float stem = sdBox(p, at(w, h, 0.5f, 0.36f), {w * 0.06f, h * 0.12f});
+        float knot = sdBox(p, at(w, h, 0.5f, 0.25f), {w * 0.14f, h * 0.03f}, 2);
+        float plinth = sdBox(p, at(w, h, 0.5f, 0.12f), {w * 0.28f, h * 0.1f - m}, 3);
+        return unite(unite(unite(bowl, handles), unite(stem, knot)), plinth);
+    };
+    std::vector<V> star;
+    float r = std::min(w, h) * 0.15f;
+    for (int i = 0; i < 10; ++i) {
+        float a = static_cast<float>(M_PI) / 2 + i * static_cast<float>(M_PI) / 5;
+        float rr = (i % 2 == 0) ? r : r * 0.45f;
+        star.push_back({w / 2 + rr * std::cos(a), h * 0.7f + rr * std::sin(a)});
+    }
+    Shape s{body, [=](V p) { return sdPolygon(p, star); }};
+    s.labelAt = {0.5f, 0.12f};
+    return s;
+}
 Shape makeSplat(float w, float h, float m, uint32_t seed) {
     std::vector<V> pts;
     const int n = 14;
@@ -785,6 +822,7 @@ const std::map<std::string, ShapeMaker>& shapes() {
         {"triangle", makeTriangle},
         {"arrow", makeArrowRight},
         {"arrow-left", makeArrowLeft},
+        {"undo", makeUndo},
         {"arrow-down", makeArrowDown},
         {"arrow-corner", makeArrowDownLeft},
         {"house", makeHouse},
@@ -812,6 +850,7 @@ const std::map<std::string, ShapeMaker>& shapes() {
         {"coin", makeCoin},
         {"bomb", makeBomb},
         {"key", makeKey},
+        {"trophy", makeTrophy},
         {"splat", makeSplat},
         {"crack", makeCrack},
         {"toilet", makeToilet},

@@ -1,5 +1,7 @@
 #include <string>
 
+#include "engine/harness/LayoutCheck.h"
+#include "game/app/GameKeys.h"
 #include "game/minigames/MiniGameMainPage.h"
 #include "game/minigames/MiniGameReminder.h"
 #include "game/minigames/MiniGameScrollView.h"
@@ -169,6 +171,71 @@ TEST_F(HubTest, CloseTwiceWithinTheDelayPopsTheHubOnce) {
     wait(1);
     EXPECT_EQ(stackDepth(), 1u);
     EXPECT_EQ(effects("button.wav"), 1);
+}
+
+TEST_F(HubTest, ShowsTheStoredCoinTotalAndReadsItAgainWhenItComesBackIntoView) {
+    ASSERT_NO_FATAL_FAILURE(openHub());
+    ASSERT_NE(page()->getCoinCounter(), nullptr);
+    EXPECT_EQ(page()->getCoinCounter()->getText(), "0");  // a new player
+    tapButton("x1.png");
+    wait(0.7);
+
+    store().setIntegerForKey(GameKeys::kGameCoin, 40);
+    store().flush();
+    ASSERT_NO_FATAL_FAILURE(openHub());
+    MiniGameCoinCounter* coins = page()->getCoinCounter();
+    EXPECT_EQ(coins->getText(), "40");
+    // A screen over the hub changes the total, as a round does; back in view, the hub shows it.
+    harness->tapNode(cell(1));
+    harness->advanceFrames(1);
+    ASSERT_NE(reminder(), nullptr);
+    store().setIntegerForKey(GameKeys::kGameCoin, 55);
+    store().flush();
+    EXPECT_EQ(coins->getText(), "40");
+    tapButton("x1.png");  // the reminder's close pops it
+    harness->advanceFrames(1);
+    ASSERT_EQ(screen(), "MiniGameMainPage");
+    EXPECT_EQ(coins->getText(), "55");
+}
+
+TEST_F(HubTest, ABigTotalFitsItsBoxBetweenTitleAndCloseInEveryWindow) {
+    struct Window {
+        int width, height;
+    };
+    for (Window w : {Window{480, 800}, Window{768, 1024}, Window{800, 480}}) {
+        for (int total : {99999, 1234567}) {
+            stop();
+            start(w.width, w.height);
+            store().setIntegerForKey(GameKeys::kGameCoin, total);
+            store().flush();
+            ASSERT_NO_FATAL_FAILURE(openHub());
+            std::string where = std::to_string(w.width) + "x" + std::to_string(w.height) + " " +
+                                std::to_string(total);
+            MiniGameCoinCounter* coins = page()->getCoinCounter();
+            ASSERT_NE(coins, nullptr) << where;
+            EXPECT_EQ(coins->getText(), std::to_string(total)) << where;
+            engine::Rect box = engine::LayoutCheck::worldBox(coins->getBox());
+            engine::Rect number = engine::LayoutCheck::worldBox(coins->getLabel());
+            EXPECT_GE(number.minX(), box.minX()) << where;
+            EXPECT_LE(number.maxX(), box.maxX()) << where;
+            EXPECT_GE(number.minY(), box.minY()) << where;
+            EXPECT_LE(number.maxY(), box.maxY()) << where;
+            for (const char* neighbour : {"hua2.png", "x1.png"}) {
+                engine::Node* n = button(neighbour);
+                ASSERT_NE(n, nullptr) << neighbour;
+                EXPECT_FALSE(box.intersectsRect(engine::LayoutCheck::worldBox(n)))
+                    << where << " " << neighbour;
+            }
+            engine::Size win = engine::Director::instance().winSize();
+            EXPECT_TRUE(box.minX() >= 0 && box.maxX() <= win.width && box.maxY() <= win.height)
+                << where;
+            // The title stays uncovered and the number with it.
+            for (const auto& p : harness->checkLayout())
+                EXPECT_EQ(p.describe().find("MiniGameCoinCounter"), std::string::npos)
+                    << where << ": " << p.describe();
+            if (total == 99999) look("minigames_hub_coins_" + std::to_string(w.width));
+        }
+    }
 }
 
 // A grid of its own size, to see the cases the hub's numbers do not reach.

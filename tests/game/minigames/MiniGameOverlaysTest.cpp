@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -240,10 +241,11 @@ TEST_F(OverlayTest, ResultPanelShowsTargetInAKeyRunAndBestInFreePlay) {
                   c.banner && std::string(c.banner) == "failed.png");
         EXPECT_NE(button(c.scoreGlyph), nullptr) << c.scoreGlyph;
         EXPECT_NE(button(c.secondTitle), nullptr) << c.secondTitle;
-        // The second label: its glyphs spell the target or the best.
+        // The second label: its glyphs spell the target or the best. The third is the coins.
         auto labels = harness->findAllByClass("MiniGameImageLabelSprite");
-        ASSERT_EQ(labels.size(), 2u);
+        ASSERT_EQ(labels.size(), 3u);
         EXPECT_EQ(static_cast<MiniGameImageLabelSprite*>(labels[1])->getText(), c.secondText);
+        EXPECT_EQ(labels[2], r->getCoinCounter()->getLabel());
         if (c.keyRun && c.success) {
             wait(0.35);  // grown to full size
             look("minigames_result_key");
@@ -283,15 +285,84 @@ TEST_F(OverlayTest, KeyRunReachingTheTargetOpensTheBoxesInTheGameScene) {
     }
 }
 
-TEST_F(OverlayTest, ResultCreditsTheRoundsCoinsOnce) {
+TEST_F(OverlayTest, ResultCountsTheRoundsCoinsUpAndCreditsThemOnce) {
     store().setIntegerForKey(GameKeys::kGameCoin, 5);
     store().flush();
     ASSERT_NO_FATAL_FAILURE(playToResult(30));  // sorting: 30 x 0.4 = 12 coins
-    EXPECT_EQ(result()->getCoins(), 12);
+    MiniGameResult* r = result();
+    EXPECT_EQ(r->getCoins(), 12);
+    EXPECT_EQ(onDisk(GameKeys::kGameCoin), 17);  // credited and flushed as the panel appears
+    MiniGameCoinCounter* coins = r->getCoinCounter();
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->getText(), "+0");
+    wait(MiniGameResult::kCoinCountDelay + MiniGameResult::kCoinCountTime / 2);
+    EXPECT_GT(coins->getCoins(), 0);
+    EXPECT_LT(coins->getCoins(), 12);
+    look("minigames_result_coins_counting");
+    // Sent to the background and back mid-panel: nothing more is added, nothing lost.
+    harness->toBackground();
+    harness->toForeground();
+    r->upLoadData();  // a second call adds nothing
+    wait(MiniGameResult::kCoinCountTime);
+    EXPECT_EQ(coins->getText(), "+12");
     EXPECT_EQ(onDisk(GameKeys::kGameCoin), 17);
+    look("minigames_result_coins");
+    tapButton("done1.png");
+    ASSERT_EQ(screen(), "MiniGameMainPage");
+    EXPECT_EQ(onDisk(GameKeys::kGameCoin), 17);
+    EXPECT_EQ(find<MiniGameMainPage>("MiniGameMainPage")->getCoinCounter()->getText(), "17");
+}
+
+TEST_F(OverlayTest, EachRoundIsCreditedOnceEvenWhenItsPanelIsClosedAtOnce) {
+    store().setIntegerForKey(GameKeys::kGameCoin, 5);
+    store().flush();
+    ASSERT_NO_FATAL_FAILURE(playToResult(30));
+    // Done as soon as it answers, before the coins have counted up.
+    engine::RefPtr<MiniGameCoinCounter> counting(result()->getCoinCounter());
+    for (int i = 0; i < 40 && stackDepth() == 2; ++i) {
+        EXPECT_LT(counting->getCoins(), 12);
+        tapButton("done1.png");
+    }
+    ASSERT_EQ(stackDepth(), 1u);
+    MiniGameMainPage* hub = find<MiniGameMainPage>("MiniGameMainPage");
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(hub->getCoinCounter()->getText(), "17");
+
+    // The game again, its round restarted from the pause screen before it ended: the round
+    // left unfinished earns nothing.
+    globle_GameId = FakeMiniGame::kId;
+    push(FakeMiniGame::scene());
+    wait(4.1);
+    ASSERT_NE(find<FakeMiniGame>("FakeMiniGame"), nullptr);
+    find<FakeMiniGame>("FakeMiniGame")->score = 50;
+    tapButton("pause1.png");
+    harness->advanceFrames(1);
+    ASSERT_EQ(screen(), "MiniGamePause");
+    tapButton("re1.png");
+    harness->advanceFrames(2);
+    FakeMiniGame* game = find<FakeMiniGame>("FakeMiniGame");
+    ASSERT_NE(game, nullptr);
+    wait(4.1);
+    game->score = 30;
+    wait(FakeMiniGame::kSeconds + 1.2);
+    tapButton("ok1.png");
+    ASSERT_NE(result(), nullptr);
+    EXPECT_EQ(onDisk(GameKeys::kGameCoin), 29);
     wait(1);
     tapButton("done1.png");
-    EXPECT_EQ(onDisk(GameKeys::kGameCoin), 17);
+    ASSERT_EQ(screen(), "MiniGameMainPage");
+    EXPECT_EQ(onDisk(GameKeys::kGameCoin), 29);
+    EXPECT_EQ(hub->getCoinCounter()->getText(), "29");
+}
+
+TEST_F(OverlayTest, ACreditThatWouldPassTheLargestTotalStopsThere) {
+    store().setIntegerForKey(GameKeys::kGameCoin, INT_MAX - 5);
+    store().flush();
+    engine::Scene* scene = engine::Scene::create();
+    globle_GameId = 1;
+    scene->addChild(MiniGameResult::scene(30, 12, 30), 10);
+    show(scene);
+    EXPECT_EQ(onDisk(GameKeys::kGameCoin), INT_MAX);
 }
 
 TEST_F(OverlayTest, BestScoreIsKeptAcrossRoundsAndShownInFreePlay) {

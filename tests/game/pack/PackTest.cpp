@@ -121,9 +121,17 @@ TEST(PackTest, SpriteFrameListsHoldTheirFramesInsideTheirAtlas) {
 TEST(PackTest, ParticleDescriptionsAreCompleteEmittersWithTheirTexture) {
     // Effects the game leaves to remove themselves must end; the others run until removed.
     const std::map<std::string, bool> finite = {
-        {"jilu_ok.plist", true},        {"penwu.plist", true},  {"jjy_spread.plist", true},
-        {"keyEffect.plist", false},     {"water.plist", false}, {"frog1.plist", false},
+        {"jilu_ok.plist", true},
+        {"penwu.plist", true},
+        {"jjy_spread.plist", true},
+        {"keyEffect.plist", false},
+        {"water.plist", false},
+        {"frog1.plist", false},
         {"shuangshenfen.plist", false},
+        {"roadend_burst.plist", true},
+        {"roadend_confetti_1.plist", false},
+        {"roadend_confetti_2.plist", false},
+        {"roadend_confetti_3.plist", false},
     };
     ASSERT_EQ(manifest().particles.size(), finite.size());
     const char* keys[] = {"maxParticles",
