@@ -40,6 +40,9 @@ constexpr KnownFont kKnownFonts[] = {
 };
 
 constexpr const char* kFallbackFamily = "DejaVu Sans";
+// Fonts the pack may ship for characters its label fonts lack (Japanese titles), asked before
+// fontconfig: a phone has no font configuration.
+constexpr const char* kPackagedCharacterFonts[] = {"DroidSansFallbackFull.ttf"};
 // Where Debian puts the fallback font, for a fontconfig that finds nothing at all.
 constexpr const char* kFallbackFiles[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -225,7 +228,18 @@ FT_FaceRec_* FontLibrary::faceForCharacter(char32_t c) {
     if (known != characterFiles_.end()) {
         file = known->second;
     } else {
-        if (FcInit()) {
+        for (const char* name : kPackagedCharacterFonts) {
+            std::string packaged = FileUtils::instance().fullPathForFilename(name);
+            if (packaged.empty()) continue;
+            auto it = faces_.find(packaged);
+            FT_Face face = it != faces_.end() ? it->second : openFace(packaged, name);
+            faces_[packaged] = face;
+            if (face && FT_Get_Char_Index(face, static_cast<FT_ULong>(c)) != 0) {
+                file = packaged;
+                break;
+            }
+        }
+        if (file.empty() && FcInit()) {
             FcPattern* pattern = FcPatternCreate();
             FcCharSet* chars = FcCharSetCreate();
             if (pattern && chars && FcCharSetAddChar(chars, static_cast<FcChar32>(c))) {

@@ -33,7 +33,8 @@ public:
     FT_FaceRec_* faceFor(const std::string& fontName);
 
     // A face that has a glyph for a character the requested font lacks (Japanese titles in a
-    // Latin font), found through fontconfig; null when no installed font has one.
+    // Latin font): a fallback font the pack ships, else one found through fontconfig; null
+    // when no font has one.
     FT_FaceRec_* faceForCharacter(char32_t c);
 
     // Drops every face and resolved name (tests, shutdown).

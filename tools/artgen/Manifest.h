@@ -32,6 +32,9 @@ struct PictureRow {
     Rgba outline;
     bool hasOutline = false;
     std::string label;  // empty: no label
+    // The label sits on a pale plate with dark ink ("[Text]" in the table), so it stays
+    // readable when the game darkens the whole picture (a level's tools not usable yet).
+    bool labelPlate = false;
     bool opaque = false;
     std::string note;
     std::string origin;  // "file:line", for messages
@@ -67,6 +70,16 @@ struct SoundRow {
     std::string origin;
 };
 
+// A file the pack takes as it is from an installed Debian package (the label font, its
+// licence), so the pack carries it where no font configuration can be asked (a phone).
+struct InstalledFileRow {
+    std::string path;     // pack path
+    std::string source;   // installed file
+    std::string package;  // the Debian package that installs it
+    std::string note;
+    std::string origin;
+};
+
 struct StringRow {
     std::string key;
     std::string english;
@@ -79,11 +92,12 @@ struct Manifest {
     std::vector<ParticleRow> particles;
     std::vector<SoundRow> sounds;
     std::vector<StringRow> strings;
+    std::vector<InstalledFileRow> installedFiles;
     // Pack paths the strings are written to, with the language each one holds.
     std::vector<std::pair<std::string, std::string>> stringFiles;  // path, english|japanese
 
     // Every path the pack holds (pictures, lists and their atlases, particles, sounds,
-    // string files), sorted.
+    // string files, installed files), sorted.
     std::vector<std::string> allPaths() const;
     // The folder of a list plus the atlas picture name.
     static std::string atlasPathOf(const std::string& list) {
@@ -250,6 +264,10 @@ inline bool parsePictureCells(const Line& line, size_t first, const Expanded& e,
         return false;
     }
     p.label = c[first + 5] == "-" ? std::string() : substituteNumber(c[first + 5], e.number);
+    if (p.label.size() > 2 && p.label.front() == '[' && p.label.back() == ']') {
+        p.labelPlate = true;
+        p.label = p.label.substr(1, p.label.size() - 2);
+    }
     if (c[first + 6] != "opaque" && c[first + 6] != "clear") {
         error = line.origin + ": alpha must be opaque or clear, not " + c[first + 6];
         return false;
@@ -282,11 +300,13 @@ inline std::vector<std::string> Manifest::allPaths() const {
     }
     for (const auto& s : sounds) paths.insert(s.path);
     for (const auto& f : stringFiles) paths.insert(f.first);
+    for (const auto& f : installedFiles) paths.insert(f.path);
     return {paths.begin(), paths.end()};
 }
 
 // Reads every table of the manifest folder. Table kinds are told by file name:
-// atlases.tsv (frames), particles.tsv, sounds.tsv, strings.tsv; every other *.tsv holds
+// atlases.tsv (frames), particles.tsv, sounds.tsv, strings.tsv, fonts.tsv (installed files
+// copied in); every other *.tsv holds
 // pictures. A path listed twice, in one table or across tables, is an error.
 inline bool loadManifest(const std::filesystem::path& dir, Manifest& m, std::string& error) {
     namespace fs = std::filesystem;
@@ -391,6 +411,20 @@ inline bool loadManifest(const std::filesystem::path& dir, Manifest& m, std::str
                     p.note = c[15];
                     if (!claim(p.path, line.origin)) return false;
                     m.particles.push_back(std::move(p));
+                } else if (kind == "fonts") {
+                    InstalledFileRow f;
+                    f.origin = line.origin;
+                    f.path = e.text;
+                    if (c.size() < 4 || c[1].empty() || c[1][0] != '/' || c[2].empty()) {
+                        error = line.origin +
+                                ": expected pack path, installed file (absolute), package, note";
+                        return false;
+                    }
+                    f.source = c[1];
+                    f.package = c[2];
+                    f.note = c[3];
+                    if (!claim(f.path, line.origin)) return false;
+                    m.installedFiles.push_back(std::move(f));
                 } else if (kind == "sounds") {
                     SoundRow s;
                     s.origin = line.origin;

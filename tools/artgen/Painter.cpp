@@ -730,6 +730,32 @@ Shape makeFigure(float w, float h, float m, uint32_t) {
     s.labelAt = {0.5f, 0.72f};
     return s;
 }
+// A short-sleeved top for the dress-up girl, fitted to body_body_5.png at the same x: its
+// shoulders start below the picture's top edge and a round neckline is cut out under the
+// middle, so the head's chin (just above that edge) is never covered.
+Shape makeShirt(float w, float h, float m, uint32_t) {
+    auto body = [=](V p) {
+        std::vector<V> shirt = scaled(w, h,
+                                      {{0.37f, 0.93f},
+                                       {0.17f, 0.98f},
+                                       {0.05f, 0.6f},
+                                       {0.27f, 0.5f},
+                                       {0.27f, 0.68f},
+                                       {0.24f, 0.03f},
+                                       {0.76f, 0.03f},
+                                       {0.73f, 0.68f},
+                                       {0.73f, 0.5f},
+                                       {0.95f, 0.6f},
+                                       {0.83f, 0.98f},
+                                       {0.63f, 0.93f}});
+        float neck = sdEllipse(p, at(w, h, 0.5f, 1.0f), {w * 0.15f, h * 0.17f});
+        return subtract(sdPolygon(p, shirt), neck);
+    };
+    Shape s{body, {}};
+    s.labelAt = {0.5f, 0.4f};
+    s.labelBox = 0.56f;
+    return s;
+}
 Shape makeLowerHalf(float w, float h, float m, uint32_t) {
     Shape s{[=](V p) { return sdBox(p, {w / 2, h * 0.28f}, {w / 2 - m, h * 0.28f - m}, 3); }, {}};
     s.labelAt = {0.5f, 0.28f};
@@ -841,6 +867,7 @@ const std::map<std::string, ShapeMaker>& shapes() {
         {"shower", makeShower},
         {"figure", makeFigure},
         {"lower-half", makeLowerHalf},
+        {"shirt", makeShirt},
         {"ground", makeGround},
     };
     return table;
@@ -900,11 +927,27 @@ std::string wrapLabel(const std::string& text, bool twoLines) {
     return out;
 }
 
+// A white rounded plate with a thin dark rim, in picture pixels (y down).
+void drawPlate(std::vector<float>& px, int w, int h, int x, int y, int pw, int ph) {
+    const V c{x + pw / 2.0f, y + ph / 2.0f};
+    const V half{pw / 2.0f, ph / 2.0f};
+    const float radius = std::min(3.0f, std::min(pw, ph) / 2.0f);
+    for (int ty = std::max(0, y); ty < std::min(h, y + ph); ++ty)
+        for (int tx = std::max(0, x); tx < std::min(w, x + pw); ++tx) {
+            float d = sdBox({tx + 0.5f, ty + 0.5f}, c, half, radius);
+            float* dst = &px[(static_cast<size_t>(ty) * w + tx) * 4];
+            blendPixel(dst, {0.2f, 0.2f, 0.22f, 1}, edge(d));
+            blendPixel(dst, {1, 1, 1, 1}, edge(d + 1));
+        }
+}
+
 void drawLabel(std::vector<float>& px, int w, int h, const PictureRow& row, const Shape& shape,
                Color4 ground, const LabelFont& font) {
     if (row.label.empty() || !font.ok()) return;
-    const float roomW = w * shape.labelBox;
-    const float roomH = std::min(h * 0.8f, std::max(h * 0.45f, 14.0f));
+    // A plate keeps this much room around the text, inside the picture.
+    const int pad = row.labelPlate ? 2 : 0;
+    const float roomW = std::min(w * shape.labelBox, w - 2.0f * pad);
+    const float roomH = std::min(h * 0.8f, std::max(h * 0.45f, 14.0f)) - 2.0f * pad;
     std::vector<uint8_t> mask;
     int mw = 0, mh = 0;
     // Largest size that fits, on one line or on two (a binary search: text grows with its
@@ -931,12 +974,19 @@ void drawLabel(std::vector<float>& px, int w, int h, const PictureRow& row, cons
     }
     if (mask.empty()) return;
     const bool darkText = luminance(ground) > 0.62f;
-    const Color4 ink = darkText ? Color4{0.1f, 0.1f, 0.12f, 1} : Color4{1, 1, 1, 1};
-    const Color4 halo = darkText ? Color4{1, 1, 1, 0.85f} : Color4{0.08f, 0.08f, 0.1f, 0.9f};
+    Color4 ink = darkText ? Color4{0.1f, 0.1f, 0.12f, 1} : Color4{1, 1, 1, 1};
+    Color4 halo = darkText ? Color4{1, 1, 1, 0.85f} : Color4{0.08f, 0.08f, 0.1f, 0.9f};
     int x0 = static_cast<int>(std::lround(w * shape.labelAt.x - mw / 2.0f));
     int y0 = static_cast<int>(std::lround(h * (1 - shape.labelAt.y) - mh / 2.0f));
-    x0 = std::clamp(x0, 0, std::max(0, w - mw));
-    y0 = std::clamp(y0, 0, std::max(0, h - mh));
+    x0 = std::clamp(x0, pad, std::max(pad, w - mw - pad));
+    y0 = std::clamp(y0, pad, std::max(pad, h - mh - pad));
+    if (row.labelPlate) {
+        // Near-black ink on a white plate: when the game tints the picture dark, the two stay
+        // as far apart as the tint allows, where a coloured ground would sink to the ink.
+        drawPlate(px, w, h, x0 - pad, y0 - pad, mw + 2 * pad, mh + 2 * pad);
+        ink = {0.05f, 0.05f, 0.06f, 1};
+        halo = {1, 1, 1, 0};
+    }
     auto cov = [&](int x, int y) -> float {
         if (x < 0 || y < 0 || x >= mw || y >= mh) return 0;
         return mask[static_cast<size_t>(y) * mw + x] / 255.0f;

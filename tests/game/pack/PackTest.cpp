@@ -480,6 +480,8 @@ TEST(PackTest, ManifestRefusesMalformedRowsNamingTheLine) {
          "a.plist\tfx.png\t10\t-1\t0,0\t0,0\t0,0\t0,0\t4,0\t4\t#ffffffff"
          "\t#00000000\t#ffffffff\t0,0\t1,771\tzero life"},
         {"strings.tsv", "Pencil\tPen\"cil\tえんぴつ"},
+        {"fonts.tsv", "a.otf\tfonts/a.otf\tfonts-a\tinstalled file not absolute"},
+        {"fonts.tsv", "a.otf\t/usr/share/fonts/a.otf\tno package or note"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -495,7 +497,7 @@ TEST(PackTest, ManifestRefusesMalformedRowsNamingTheLine) {
 }
 
 // The generator empties only a folder that holds a pack it made, and fails on a shape it
-// cannot draw, leaving no stamp behind.
+// cannot draw or a file it cannot take, leaving no stamp behind.
 TEST(PackTest, GeneratorRefusesForeignFoldersAndUnknownShapes) {
     const char* binaryDir = std::getenv("TEST_BINARY_DIR");
     if (!binaryDir) GTEST_SKIP() << "TEST_BINARY_DIR is not set (ctest sets it)";
@@ -523,6 +525,14 @@ TEST(PackTest, GeneratorRefusesForeignFoldersAndUnknownShapes) {
 
     std::ofstream(base / "manifest" / "flow.tsv")
         << "b.png\t4\t4\tteapot\t#ffffff\tnone\t-\tclear\tx\n";
+    EXPECT_NE(run(base / "pack"), 0);
+    EXPECT_FALSE(fs::exists(base / "stamp"));
+
+    // A file to take from a package that is not installed fails the pack too.
+    std::ofstream(base / "manifest" / "flow.tsv")
+        << "a.png\t4\t4\trect\t#ffffff\tnone\t-\tclear\tx\n";
+    std::ofstream(base / "manifest" / "fonts.tsv")
+        << "A.otf\t" << (base / "not-installed.otf").string() << "\tfonts-a\tx\n";
     EXPECT_NE(run(base / "pack"), 0);
     EXPECT_FALSE(fs::exists(base / "stamp"));
     fs::remove_all(base);

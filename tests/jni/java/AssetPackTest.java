@@ -22,8 +22,9 @@ import javax.imageio.ImageIO;
 /**
  * Starts the game as a phone's host does, with its files only inside the application package
  * (a zip file read through PackageAssets) and no resource folder on disk, and checks that a
- * picture, a font and a sound come from it and that no name from outside leaves it:
- *   java AssetPackTest LIBGAME_WITH_PROBE LIBGL PACKDIR FONTFILE OUTDIR
+ * picture, the pack's label font and a sound come from it and that no name from outside leaves
+ * it:
+ *   java AssetPackTest LIBGAME_WITH_PROBE LIBGL PACKDIR OUTDIR
  */
 public final class AssetPackTest {
     private static final int W = 480;
@@ -65,12 +66,10 @@ public final class AssetPackTest {
         }
     }
 
-    // The pack under "assets/" of a zip, as a phone's package holds it, with the game's label
-    // font shipped under the game's own font name.
-    private static File packageOf(Path pack, Path font, Path dir) throws Exception {
+    // The pack under "assets/" of a zip, as a phone's package holds it; the pack ships the
+    // game's label font under the game's own font name.
+    private static File packageOf(Path pack, Path dir) throws Exception {
         File zipFile = dir.resolve("app.zip").toFile();
-        String fontName = font.getFileName().toString();
-        String fontExt = fontName.substring(fontName.lastIndexOf('.'));
         try (ZipOutputStream out = new ZipOutputStream(new FileOutputStream(zipFile));
              Stream<Path> files = Files.walk(pack)) {
             for (Path p : (Iterable<Path>) files.filter(Files::isRegularFile)::iterator) {
@@ -80,9 +79,6 @@ public final class AssetPackTest {
             }
             out.putNextEntry(new ZipEntry("assets/" + WIDE_NAME));
             out.write(new byte[] {1, 2, 3});
-            out.closeEntry();
-            out.putNextEntry(new ZipEntry("assets/ChalkboardSE-Bold" + fontExt));
-            out.write(Files.readAllBytes(font));
             out.closeEntry();
         }
         return zipFile;
@@ -102,13 +98,11 @@ public final class AssetPackTest {
     private static void play(String[] args) throws Exception {
         System.load(args[0]);
         System.load(args[1]);
-        Path font = Path.of(args[3]);
-        String outDir = args[4];
+        String outDir = args[3];
         new File(outDir).mkdirs();
         Path dir = Files.createTempDirectory("asset-pack-test");
-        File zipFile = packageOf(Path.of(args[2]), font, dir);
-        String fontFile = "/package/ChalkboardSE-Bold"
-                          + font.toString().substring(font.toString().lastIndexOf('.'));
+        File zipFile = packageOf(Path.of(args[2]), dir);
+        String fontFile = "/package/ChalkboardSE-Bold.otf";
 
         try (ZipFile zip = new ZipFile(zipFile)) {
             RecordingAssets assets = new RecordingAssets(zip, "assets/");

@@ -195,12 +195,14 @@ public final class LifecycleTest {
         return new int[][] {last, after};
     }
 
-    // Probes on the sprites the toilet level is made of: the tools still in their tray.
+    // Probes on the sprites the toilet level is made of: the tools still in their tray. The
+    // scrub brush, just handed over, pulses for ever, so its centre (on its name plate) moves
+    // from frame to frame; the two tools still waiting their turn stand still.
     private static void loseTheContextInTheLevel() throws Exception {
         float[] probes = new float[0];
-        for (int tool = SCRUB_BRUSH; tool <= PAPER_ROLL; tool++)
+        for (int tool = SHOWER_HEAD; tool <= PAPER_ROLL; tool++)
             probes = concat(probes, toilet("toolCentre", tool));
-        check(probes.length == 6, "three tools to probe: " + probes.length / 2);
+        check(probes.length == 4, "two tools to probe: " + probes.length / 2);
         loseTheContext("05-level1", probes);
     }
 
