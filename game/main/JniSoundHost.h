@@ -11,7 +11,7 @@
 
 // The phone's players through the JVM host's GameSound object: the engine says what to play,
 // the host plays it from the package. Sounds are named as the package names them
-// ("button.wav" for "/package/button.wav"); a sound found on disk instead (a game run from a
+// (button.wav for /package/button.wav); a sound found on disk instead (a game run from a
 // folder) goes by its full path. Every call comes from the game's main (GL) thread; a thread the
 // VM does not know is attached for the call. A call that throws in the host does nothing here:
 // it is cleared and logged once per operation.
