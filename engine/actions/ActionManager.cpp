@@ -14,6 +14,14 @@ namespace {
 // memory with the work of stepping the entries in between.
 constexpr size_t kPrefetchAhead = 16;
 
+void prefetchTarget(const Node* target) {
+    // What the setters write spans the node's first three cache lines.
+    const char* node = reinterpret_cast<const char*>(target);
+    __builtin_prefetch(node);
+    __builtin_prefetch(node + 64);
+    __builtin_prefetch(node + 128);
+}
+
 Action* firstStepped(Action* action) {
     if (action->kind() == Action::Kind::RepeatForever)
         return static_cast<RepeatForever*>(action)->getInnerAction();
@@ -201,6 +209,14 @@ bool ActionManager::isTargetPaused(Node* target) const {
     return paused_.count(target) != 0;
 }
 
+inline void ActionManager::prefetchAhead(const Entry& ahead) {
+    prefetchTarget(ahead.target);
+    if (ahead.record == kNoRecord) {
+        __builtin_prefetch(ahead.action);
+        __builtin_prefetch(ahead.first);
+    }
+}
+
 void ActionManager::update(double dt) {
     ++updating_;
     // Only what ran when the tick began; entries started meanwhile are appended past `n`, and
@@ -213,22 +229,28 @@ void ActionManager::update(double dt) {
     unsigned lastEpoch = pauseEpoch_ - 1;
     bool lastPaused = false;
     for (size_t i = 0; i < n; ++i) {
+        // While nothing is paused, a run of records on plain targets steps in a tight loop:
+        // nothing in those steps leaves the engine, so nothing can be paused, removed or added
+        // meanwhile, and an entry needs no check but its own.
+        if (paused_.empty()) {
+            for (; i < n; ++i) {
+                const Entry& e = entries_[i];
+                if (e.removed || e.record == kNoRecord) break;
+                ActionRecord& record = records_[e.record];
+                if (!record.plainTarget()) break;
+                if (i + kPrefetchAhead < n) prefetchAhead(entries_[i + kPrefetchAhead]);
+                if (record.stepPlain(dt)) {
+                    markRemoved(static_cast<uint32_t>(i));
+                    e.action->stop();
+                }
+            }
+            if (i == n) break;
+        }
         // Records and entries are read in order, which the hardware fetches ahead by itself;
         // the targets and the objects of actions stepped through their objects are not.
         // Two stages: the target and the action's own object far ahead, then, once those
         // have arrived, what the object points at (a sequence's running member).
-        if (i + kPrefetchAhead < n) {
-            const Entry& ahead = entries_[i + kPrefetchAhead];
-            // What the setters write spans the node's first three cache lines.
-            const char* node = reinterpret_cast<const char*>(ahead.target);
-            __builtin_prefetch(node);
-            __builtin_prefetch(node + 64);
-            __builtin_prefetch(node + 128);
-            if (ahead.record == kNoRecord) {
-                __builtin_prefetch(ahead.action);
-                __builtin_prefetch(ahead.first);
-            }
-        }
+        if (i + kPrefetchAhead < n) prefetchAhead(entries_[i + kPrefetchAhead]);
         if (i + kPrefetchAhead / 2 < n) {
             const Entry& ahead = entries_[i + kPrefetchAhead / 2];
             if (ahead.record == kNoRecord && !ahead.removed &&

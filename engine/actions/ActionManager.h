@@ -69,6 +69,8 @@ private:
     size_t removedCount_ = 0;
     unsigned pauseEpoch_ = 0;  // bumped by every pause and resume
     int updating_ = 0;
+    // Fetches what stepping the entry will touch that the hardware does not fetch by itself.
+    static void prefetchAhead(const Entry& ahead);
     void markAndStop(const std::vector<uint32_t>& slots);
     void tryRecord(uint32_t slot);
     // Hands the entry's action back to its objects, which someone is about to look at.
