@@ -14,17 +14,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextRasterizer.h"
-
-namespace {
-std::string text(JNIEnv* env, jstring s) {
-    if (!s) return "";
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    if (!chars) return "";
-    std::string out(chars);
-    env->ReleaseStringUTFChars(s, chars);
-    return out;
-}
-}  // namespace
+#include "tests/jni/ProbeText.h"
 
 extern "C" {
 
@@ -50,7 +40,7 @@ JNIEXPORT jstring JNICALL Java_com_vastra_tovanu_template_AssetProbe_searchPaths
 JNIEXPORT jstring JNICALL Java_com_vastra_tovanu_template_AssetProbe_loadedPicture(JNIEnv* env,
                                                                                    jclass,
                                                                                    jstring name) {
-    std::string file = text(env, name);
+    std::string file = probeText(env, name);
     std::string path;
     if (engine::TextureCache::instance().textureForKey(file))
         path = engine::FileUtils::instance().fullPathForFilename(file);
@@ -59,7 +49,8 @@ JNIEXPORT jstring JNICALL Java_com_vastra_tovanu_template_AssetProbe_loadedPictu
 
 JNIEXPORT jstring JNICALL Java_com_vastra_tovanu_template_AssetProbe_fontFile(JNIEnv* env, jclass,
                                                                               jstring font) {
-    return env->NewStringUTF(engine::FontLibrary::instance().fontFileFor(text(env, font)).c_str());
+    return env->NewStringUTF(
+        engine::FontLibrary::instance().fontFileFor(probeText(env, font)).c_str());
 }
 
 // Width in pixels of the text drawn at 20 pixels in a font; -1 when it cannot be drawn.
@@ -67,10 +58,10 @@ JNIEXPORT jint JNICALL Java_com_vastra_tovanu_template_AssetProbe_textWidth(JNIE
                                                                             jstring s,
                                                                             jstring font) {
     engine::TextStyle style;
-    style.fontName = text(env, font);
+    style.fontName = probeText(env, font);
     style.pixelSize = 20;
     engine::TextBitmap bitmap;
-    return engine::rasterizeText(text(env, s), style, bitmap) ? bitmap.width : -1;
+    return engine::rasterizeText(probeText(env, s), style, bitmap) ? bitmap.width : -1;
 }
 
 // Decoded length of a loaded effect; 0 when the mixer has not loaded it.
@@ -80,7 +71,8 @@ JNIEXPORT jdouble JNICALL Java_com_vastra_tovanu_template_AssetProbe_soundSecond
     auto* mixer =
         dynamic_cast<engine::SdlMixerAudioBackend*>(engine::AudioEngine::instance().backend());
     if (!mixer) return 0;
-    return mixer->effectSeconds(engine::FileUtils::instance().fullPathForFilename(text(env, name)));
+    return mixer->effectSeconds(
+        engine::FileUtils::instance().fullPathForFilename(probeText(env, name)));
 }
 
 // A package file by name: its size, -1 when it cannot be read (logged and counted). A name from
@@ -88,7 +80,7 @@ JNIEXPORT jdouble JNICALL Java_com_vastra_tovanu_template_AssetProbe_soundSecond
 JNIEXPORT jlong JNICALL Java_com_vastra_tovanu_template_AssetProbe_packageFileSize(
     JNIEnv* env, jclass, jstring name, jboolean fromOutside) {
     engine::FileUtils& files = engine::FileUtils::instance();
-    std::string file = text(env, name);
+    std::string file = probeText(env, name);
     if (fromOutside) {
         file = files.fullPathInsidePackage(file);
         if (file.empty()) return -2;
@@ -114,7 +106,7 @@ JNIEXPORT jlong JNICALL Java_com_vastra_tovanu_template_AssetProbe_packageFileSi
 // attaches it for the call.
 JNIEXPORT jlong JNICALL Java_com_vastra_tovanu_template_AssetProbe_packageFileSizeOffThread(
     JNIEnv* env, jclass, jstring name) {
-    std::string file = text(env, name);
+    std::string file = probeText(env, name);
     jlong size = -1;
     std::thread worker([&] {
         std::vector<uint8_t> data;

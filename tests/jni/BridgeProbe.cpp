@@ -6,6 +6,7 @@
 #include "game/app/GameKeys.h"
 #include "game/app/PNJni.h"
 #include "game/app/PNServices.h"
+#include "tests/jni/ProbeText.h"
 
 extern "C" {
 
@@ -252,13 +253,6 @@ jfloatArray pairs(JNIEnv* env, const std::vector<Vec2>& points) {
     return out;
 }
 
-std::string javaString(JNIEnv* env, jstring s) {
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    if (!chars) return "";
-    std::string out(chars);
-    env->ReleaseStringUTFChars(s, chars);
-    return out;
-}
 }  // namespace
 
 extern "C" {
@@ -267,7 +261,7 @@ extern "C" {
 // picture itself when it hangs in no item.
 JNIEXPORT jfloatArray JNICALL
 Java_com_vastra_tovanu_template_BridgeProbe_buttonOf(JNIEnv* env, jclass, jstring picture) {
-    std::string want = baseName(javaString(env, picture));
+    std::string want = baseName(probeText(env, picture));
     engine::Node* found = nullptr;
     walk(engine::Director::instance().getRunningScene(), [&](engine::Node* n) {
         auto* s = dynamic_cast<engine::Sprite*>(n);
@@ -285,15 +279,15 @@ JNIEXPORT jfloatArray JNICALL Java_com_vastra_tovanu_template_BridgeProbe_toilet
                                                                                        jclass,
                                                                                        jstring what,
                                                                                        jint index) {
-    return pairs(env, toiletPoints(javaString(env, what), index));
+    return pairs(env, toiletPoints(probeText(env, what), index));
 }
 
 }  // extern "C"
 
 extern "C" JNIEXPORT jboolean JNICALL
 Java_com_vastra_tovanu_template_BridgeProbe_storedBool(JNIEnv* env, jclass, jstring key) {
-    return engine::UserDefaults::instance().getBoolForKey(javaString(env, key)) ? JNI_TRUE
-                                                                                : JNI_FALSE;
+    return engine::UserDefaults::instance().getBoolForKey(probeText(env, key)) ? JNI_TRUE
+                                                                               : JNI_FALSE;
 }
 
 // The studio, the display scene's picture, the hub and the catch game, read the same way.
@@ -429,7 +423,7 @@ JNIEXPORT jfloatArray JNICALL Java_com_vastra_tovanu_template_BridgeProbe_sceneP
                                                                                       jclass,
                                                                                       jstring what,
                                                                                       jint index) {
-    std::vector<float> values = scenePoints(javaString(env, what), index);
+    std::vector<float> values = scenePoints(probeText(env, what), index);
     jfloatArray out = env->NewFloatArray(static_cast<jsize>(values.size()));
     if (out && !values.empty())
         env->SetFloatArrayRegion(out, 0, static_cast<jsize>(values.size()), values.data());

@@ -6,16 +6,9 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/HostAudioBackend.h"
+#include "tests/jni/ProbeText.h"
 
 namespace {
-std::string text(JNIEnv* env, jstring s) {
-    if (!s) return "";
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    if (!chars) return "";
-    std::string out(chars);
-    env->ReleaseStringUTFChars(s, chars);
-    return out;
-}
 
 engine::AudioEngine& audio() {
     return engine::AudioEngine::instance();
@@ -32,7 +25,7 @@ JNIEXPORT jboolean JNICALL Java_com_vastra_tovanu_template_SoundProbe_playsThrou
 JNIEXPORT jint JNICALL Java_com_vastra_tovanu_template_SoundProbe_playEffect(JNIEnv* env, jclass,
                                                                              jstring name,
                                                                              jboolean loop) {
-    return static_cast<jint>(audio().playEffect(text(env, name), loop == JNI_TRUE));
+    return static_cast<jint>(audio().playEffect(probeText(env, name), loop == JNI_TRUE));
 }
 
 JNIEXPORT void JNICALL Java_com_vastra_tovanu_template_SoundProbe_pauseEffect(JNIEnv*, jclass,
