@@ -40,15 +40,15 @@ public:
     // Back into them, as stepping them would have left them.
     void store(Action* root) const;
 
-    // One tick of dt seconds; true once the tree is done (never for a repeat). The target's
-    // setters may call back into the manager: once that clears `live` (the action was removed)
-    // the step returns at once and leaves the target alone.
-    bool step(double dt) { return plain_ ? stepAs<true>(dt) : stepAs<false>(dt); }
+    // One tick of dt seconds through the target's virtual setters; true once the tree is done
+    // (never for a repeat). The setters may call back into the manager: once that clears
+    // `live` (the action was removed) the step returns at once and leaves the target alone.
+    bool step(double dt) { return stepAs<false>(dt); }
 
     // The target is a plain node or sprite, whose setters are the node's own: nothing in a
     // step of this record leaves the engine, so no call-back can reach the manager meanwhile.
     bool plainTarget() const { return plain_; }
-    // step() for a plain target.
+    // step() for a plain target, through the node's own setters.
     [[gnu::always_inline]] bool stepPlain(double dt) { return stepAs<true>(dt); }
 
     // Cleared when the action is removed: the objects hold the state from then on.
