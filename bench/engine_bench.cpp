@@ -111,9 +111,11 @@ void cpuFrame(Renderer& renderer, Scene* scene) {
     cpuFrame(renderer, scene);
 }
 
+// A director frame, then the renderer's frame end: glFinish on one thread; with the submit
+// thread, the wait for the frame before (so the GL has finished every frame but this one).
 void wholeFrame() {
     Director::instance().mainLoop(bench::kFrameStep);
-    glFinish();
+    Renderer::instance().finishFrame();
 }
 
 void reportStats(benchmark::State& state) {
@@ -122,8 +124,10 @@ void reportStats(benchmark::State& state) {
     state.counters["quads"] = s.quads;
 }
 
-void BM_Frame(benchmark::State& state, const Workload* w) {
-    Harness harness(onePointOnePixel());
+void drawWorkload(benchmark::State& state, const Workload* w, bool submitThread) {
+    Harness::Options options = onePointOnePixel();
+    options.submitThread = submitThread;
+    Harness harness(options);
     if (!harness.ok()) {
         state.SkipWithError("no headless GL context");
         return;
@@ -132,6 +136,14 @@ void BM_Frame(benchmark::State& state, const Workload* w) {
     for (int i = 0; i < bench::kWarmUpFrames; ++i) wholeFrame();
     for (auto _ : state) wholeFrame();
     reportStats(state);
+}
+
+void BM_Frame(benchmark::State& state, const Workload* w) {
+    drawWorkload(state, w, true);
+}
+// The same frames with all GL on the caller's thread, one finished frame at a time.
+void BM_FrameOneThread(benchmark::State& state, const Workload* w) {
+    drawWorkload(state, w, false);
 }
 
 void BM_FrameCpu(benchmark::State& state, const Workload* w) {
@@ -177,6 +189,12 @@ void BM_FrameCpuPerSprite(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_Frame, fill, &bench::kFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, vertex, &bench::kVertex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Frame, switch, &bench::kSwitch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameOneThread, fill, &bench::kFill)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FrameOneThread, vertex, &bench::kVertex)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_FrameCpu, fill, &bench::kFill)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FrameCpu, vertex, &bench::kVertex)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FrameCpu, switch, &bench::kSwitch)->Unit(benchmark::kMillisecond);

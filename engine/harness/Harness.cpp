@@ -92,6 +92,7 @@ void Harness::start() {
     } else {
         setUpDesign();
     }
+    if (options_.submitThread && !renderer.startSubmitThread(&surface_)) return;
     ok_ = true;
 }
 
@@ -266,6 +267,7 @@ bool Harness::loseContext() {
         options_.nativeInit(options_.width, options_.height);
     else
         reloadGraphicsAfterContextLoss();
+    if (options_.submitThread && !Renderer::instance().startSubmitThread(&surface_)) return false;
     frameDirty_ = true;
     return true;
 }

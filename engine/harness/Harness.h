@@ -37,6 +37,9 @@ public:
         // drawn only when it is read back (capture, screenshot, pixelAt). Long scripted plays
         // that only look at some frames run several times faster.
         bool drawEveryFrame = true;
+        // Draws on the renderer's submit thread, one frame behind the update, as a real
+        // game's render thread does. Pictures read back are the same either way.
+        bool submitThread = false;
     };
 
     Harness();

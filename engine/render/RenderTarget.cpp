@@ -29,6 +29,7 @@ bool RenderTarget::init(int pixelW, int pixelH, float designW, float designH) {
 
 RenderTarget::~RenderTarget() {
     Renderer& r = Renderer::instance();
+    MainGL gl;
     if (drawing_) r.popTarget();
     if (fbo_ && generation_ == r.contextGeneration() && r.ready()) {
         GLuint fbo = fbo_;
@@ -38,6 +39,7 @@ RenderTarget::~RenderTarget() {
 
 bool RenderTarget::makeFramebuffer() {
     Renderer& r = Renderer::instance();
+    MainGL gl;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLuint fbo = 0;
@@ -114,6 +116,7 @@ bool RenderTarget::saveContents() {
 bool RenderTarget::reload() {
     if (drawing_) end();
     Renderer& r = Renderer::instance();
+    MainGL gl;
     if (fbo_ && generation_ == r.contextGeneration() && r.ready()) {
         GLuint fbo = fbo_;
         glDeleteFramebuffers(1, &fbo);

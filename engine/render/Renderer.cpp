@@ -3,12 +3,15 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/SubmitThread.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -82,6 +85,9 @@ bool hasExtension(const char* extensions, const char* name) {
 
 }  // namespace
 
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
 Renderer& Renderer::instance() {
     // Never destroyed: textures and surfaces in other static objects call it while exiting.
     static Renderer* renderer = new Renderer();
@@ -123,6 +129,7 @@ bool Renderer::compilePrograms() {
 
 bool Renderer::initGL() {
     if (ready_) return true;
+    MainGL gl;
     if (!glGetString(GL_VERSION)) {
         ENGINE_ERROR("renderer: no current GL context");
         return false;
@@ -169,6 +176,7 @@ bool Renderer::initGL() {
 }
 
 void Renderer::forgetGLObjects() {
+    MainGL gl;
     for (ProgramInfo& p : programs_) p = ProgramInfo{};
     vbo_ = ibo_ = 0;
     ready_ = false;
@@ -189,6 +197,7 @@ void Renderer::reloadAfterContextLoss() {
 
 void Renderer::invalidateStateCache() {
     stateValid_ = false;
+    clipApplied_ = false;
     targetBound_ = false;
     buffersBound_ = false;
     boundProgram_ = -1;
@@ -203,7 +212,11 @@ void Renderer::bindTarget() {
 
 void Renderer::applyTarget(const Target& t) {
     current_ = t;
-    bindTarget();
+    // On the submit thread each draw carries its target.
+    if (onThread())
+        targetBound_ = false;
+    else
+        bindTarget();
     float w = t.designW > 0 ? t.designW : 1;
     float h = t.designH > 0 ? t.designH : 1;
     projection_[0] = 2.0f / w;
@@ -217,6 +230,8 @@ void Renderer::beginFrame(int pixelW, int pixelH, float designW, float designH, 
                           int originY) {
     if (ready_) flush();
     targets_.clear();
+    clips_.clear();
+    clip_ = Clip{};
     stats_ = Stats{};
     if (!ready_) return;
     applyTarget({defaultFbo_, pixelW, pixelH, designW, designH, originX, originY});
@@ -225,9 +240,54 @@ void Renderer::beginFrame(int pixelW, int pixelH, float designW, float designH, 
 void Renderer::clear(const Color4F& c) {
     if (!ready_) return;
     flush();
+    if (onThread()) {
+        SubmitJob job;
+        job.kind = SubmitJob::Kind::Clear;
+        job.target = current_;
+        job.clip = clip_;
+        job.colour = c;
+        submitThread_->enqueue(std::move(job));
+        return;
+    }
     if (!targetBound_) bindTarget();
+    applyClip();
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Renderer::pushClip(int x0, int y0, int x1, int y1) {
+    flush();
+    clips_.push_back(clip_);
+    if (clip_.on) {
+        // Nested clipping keeps only what both boxes show.
+        x0 = std::max(x0, clip_.x);
+        y0 = std::max(y0, clip_.y);
+        x1 = std::min(x1, clip_.x + clip_.w);
+        y1 = std::min(y1, clip_.y + clip_.h);
+    }
+    clip_ = Clip{true, x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void Renderer::popClip() {
+    if (clips_.empty()) {
+        ENGINE_ERROR("renderer: popClip without a pushed clip");
+        return;
+    }
+    flush();
+    clip_ = clips_.back();
+    clips_.pop_back();
+}
+
+void Renderer::applyClip() {
+    if (clipApplied_ && appliedClip_ == clip_) return;
+    if (clip_.on) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(clip_.x, clip_.y, clip_.w, clip_.h);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    appliedClip_ = clip_;
+    clipApplied_ = true;
 }
 
 void Renderer::pushTarget(unsigned fbo, int pixelW, int pixelH, float designW, float designH) {
@@ -260,6 +320,7 @@ void Renderer::bindTexture(unsigned glName) {
         glDisable(GL_CULL_FACE);
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_STENCIL_TEST);
+        clipApplied_ = false;
         stateValid_ = true;
     }
     glBindTexture(GL_TEXTURE_2D, glName);
@@ -380,6 +441,10 @@ void Renderer::flush() {
         return;
     }
     if (!ready_) return;
+    if (onThread()) {
+        flushOnThread();
+        return;
+    }
     if (!targetBound_) bindTarget();
     if (pendingProgram_ != Program::Solid)
         bindTexture(pendingTexture_);
@@ -387,6 +452,7 @@ void Renderer::flush() {
         bindTexture(boundTexture_);
     setBlend(pendingBlend_);
     useProgram(pendingProgram_);
+    applyClip();
     bindBuffers();
     // A fresh store each batch, so the driver never waits for the previous draw to finish.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pendingCount_ * sizeof(Quad)),
@@ -404,6 +470,7 @@ Image* Renderer::readPixels(int x, int y, int w, int h) {
         return nullptr;
     }
     flush();
+    MainGL gl;
     size_t stride = static_cast<size_t>(w) * 4;
     std::vector<uint8_t> bottomUp(stride * h);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -421,7 +488,152 @@ Image* Renderer::readPixels(int x, int y, int w, int h) {
 void Renderer::finishFrame() {
     if (!ready_ || !submit_) return;
     flush();
+    if (onThread()) {
+        SubmitJob job;
+        job.kind = SubmitJob::Kind::Finish;
+        job.marks = true;
+        submitThread_->enqueue(std::move(job));
+        // The frame before this one is done; this one may still be drawing.
+        submitThread_->waitForMarks(framesQueued_++);
+        return;
+    }
     glFinish();
+}
+
+bool Renderer::startSubmitThread(GLContextLender* lender) {
+    if (submitThread_) return true;
+    if (!lender || !ready_) return false;
+    flush();
+    submitState_ = SubmitState{};
+    framesQueued_ = 0;
+    submitThread_ = std::make_unique<SubmitThread<SubmitJob>>(
+        lender, [this](SubmitJob& job) { runJob(job); }, [this] { submitState_.valid = false; });
+    return true;
+}
+
+void Renderer::stopSubmitThread() {
+    if (!submitThread_) return;
+    flush();
+    bool lent = submitThread_->lent();
+    submitThread_.reset();  // waits for the queue and hands the context back
+    if (lent) {
+        invalidateStateCache();
+        if (ready_) bindTarget();
+    }
+}
+
+void Renderer::holdGL() {
+    if (holds_++ > 0 || !submitThread_) return;
+    if (!submitThread_->takeBack()) return;
+    // The submit thread's bindings are in GL now: bind this thread's target as it expects.
+    invalidateStateCache();
+    if (ready_) bindTarget();
+}
+
+std::unique_ptr<Quad[]> Renderer::spareBatch() {
+    {
+        std::lock_guard<std::mutex> lock(spareMutex_);
+        if (!spare_.empty()) {
+            std::unique_ptr<Quad[]> b = std::move(spare_.back());
+            spare_.pop_back();
+            return b;
+        }
+    }
+    return std::make_unique_for_overwrite<Quad[]>(kMaxQuadsPerBatch);
+}
+
+void Renderer::flushOnThread() {
+    SubmitJob job;
+    job.target = current_;
+    job.clip = clip_;
+    std::memcpy(job.projection, projection_, sizeof projection_);
+    job.projectionVersion = projectionVersion_;
+    job.texture = pendingTexture_;
+    job.program = pendingProgram_;
+    job.blend = pendingBlend_;
+    job.count = pendingCount_;
+    job.quads = std::move(pending_);
+    pending_ = spareBatch();
+    stats_.drawCalls += 1;
+    stats_.quads += static_cast<int>(pendingCount_);
+    pendingCount_ = 0;
+    submitThread_->enqueue(std::move(job));
+}
+
+// On the submit thread: the same GL calls a flush makes, against the thread's own cache.
+void Renderer::runJob(SubmitJob& job) {
+    SubmitState& s = submitState_;
+    if (!s.valid) {
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_STENCIL_TEST);
+        glBlendFunc(job.blend.src, job.blend.dst);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glEnableVertexAttribArray(kPositionAttrib);
+        glEnableVertexAttribArray(kColorAttrib);
+        glEnableVertexAttribArray(kTexCoordAttrib);
+        glVertexAttribPointer(kPositionAttrib, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, x)));
+        glVertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, r)));
+        glVertexAttribPointer(kTexCoordAttrib, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offsetof(Vertex, u)));
+        s = SubmitState{};
+        s.valid = true;
+        s.blend = job.blend;
+        s.target.fbo = ~0u;
+        s.texture = ~0u;
+        s.clip.on = !job.clip.on;  // differs: set below
+    }
+    if (job.kind == SubmitJob::Kind::Finish) {
+        glFinish();
+        return;
+    }
+    if (!s.target.sameViewport(job.target)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, job.target.fbo);
+        glViewport(job.target.originX, job.target.originY, job.target.pixelW, job.target.pixelH);
+        s.target = job.target;
+    }
+    if (!(s.clip == job.clip)) {
+        if (job.clip.on) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(job.clip.x, job.clip.y, job.clip.w, job.clip.h);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        s.clip = job.clip;
+    }
+    if (job.kind == SubmitJob::Kind::Clear) {
+        glClearColor(job.colour.r, job.colour.g, job.colour.b, job.colour.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    if (job.program != Program::Solid && s.texture != job.texture) {
+        glBindTexture(GL_TEXTURE_2D, job.texture);
+        s.texture = job.texture;
+    }
+    if (s.blend != job.blend) {
+        glBlendFunc(job.blend.src, job.blend.dst);
+        s.blend = job.blend;
+    }
+    int index = programIndex(job.program);
+    const ProgramInfo& info = programs_[index];
+    if (s.program != index) {
+        glUseProgram(info.id);
+        s.program = index;
+    }
+    if (s.projectionVersion[index] != job.projectionVersion) {
+        glUniform4fv(info.projection, 1, job.projection);
+        s.projectionVersion[index] = job.projectionVersion;
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(job.count * sizeof(Quad)),
+                 job.quads.get(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(job.count * 6), GL_UNSIGNED_SHORT, nullptr);
+    std::lock_guard<std::mutex> lock(spareMutex_);
+    spare_.push_back(std::move(job.quads));
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -11,6 +12,9 @@ namespace engine {
 
 class Texture;
 class Image;
+class GLContextLender;
+template <typename Job>
+class SubmitThread;
 
 // One vertex: position in design points (already transformed by the node), colour
 // premultiplied by opacity (r*a, g*a, b*a, a), texture coordinates.
@@ -68,6 +72,10 @@ public:
     void beginFrame(int pixelW, int pixelH, float designW, float designH, int originX = 0,
                     int originY = 0);
     void clear(const Color4F& c);
+    // Draws keep inside a box of framebuffer pixels, (x0, y0) to (x1, y1) exclusive, within
+    // the boxes pushed before; pop shows again what the previous box showed.
+    void pushClip(int x0, int y0, int x1, int y1);
+    void popClip();
     // Render targets nest: draws go to `fbo` with the same kind of projection; pop restores.
     void pushTarget(unsigned fbo, int pixelW, int pixelH, float designW, float designH);
     void popTarget();
@@ -89,6 +97,18 @@ public:
     // Waits until the GPU has drawn everything submitted, as a real buffer swap does; a driver
     // that is never made to finish queues whole frames without bound.
     void finishFrame();
+    // Draws on a thread of its own: the batches a frame collects go to GL there while the
+    // caller goes on with the next frame's update and visit. finishFrame then waits for the
+    // frame before, so one frame is in flight at most. `lender` moves the context between the
+    // threads; any other GL work takes it back first (`MainGL`). Off by default.
+    bool startSubmitThread(GLContextLender* lender);
+    // Waits for everything queued; the context is the caller's again.
+    void stopSubmitThread();
+    bool submitsOnThread() const { return submitThread_ != nullptr; }
+    // GL calls outside the renderer's draws run inside a hold: it takes the context back from
+    // the submit thread (after everything queued before) and keeps it until released.
+    void holdGL();
+    void releaseGL() { --holds_; }
     // With submission off, batches are built and counted but never sent to GL: the CPU cost
     // of a frame without the GPU's (benchmarks).
     void setSubmitEnabled(bool on) { submit_ = on; }
@@ -116,6 +136,43 @@ private:
         int pixelW, pixelH;
         float designW, designH;
         int originX = 0, originY = 0;
+        bool sameViewport(const Target& o) const {
+            return fbo == o.fbo && pixelW == o.pixelW && pixelH == o.pixelH &&
+                   originX == o.originX && originY == o.originY;
+        }
+    };
+    struct Clip {
+        bool on = false;
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const Clip& o) const {
+            return on == o.on && (!on || (x == o.x && y == o.y && w == o.w && h == o.h));
+        }
+    };
+    // One piece of a frame's GL work for the submit thread, with the state it draws under.
+    struct SubmitJob {
+        enum class Kind : uint8_t { Draw, Clear, Finish };
+        Kind kind = Kind::Draw;
+        bool marks = false;  // a frame's end, counted when done
+        Target target{0, 1, 1, 1, 1};
+        Clip clip;
+        float projection[4] = {1, 1, -1, -1};
+        unsigned projectionVersion = 0;
+        unsigned texture = 0;
+        Program program = Program::Solid;
+        BlendFunc blend;
+        Color4F colour;
+        std::unique_ptr<Quad[]> quads;
+        size_t count = 0;
+    };
+    // What the submit thread last set in GL; `valid` false means it sets everything again.
+    struct SubmitState {
+        bool valid = false;
+        Target target{0, 1, 1, 1, 1};
+        Clip clip;
+        unsigned texture = 0;
+        int program = -1;
+        unsigned projectionVersion[3] = {0, 0, 0};
+        BlendFunc blend;
     };
     struct ProgramInfo {
         unsigned id = 0;
@@ -124,7 +181,8 @@ private:
         unsigned projectionVersion = 0;  // of the projection last sent to this program
     };
 
-    Renderer() = default;
+    Renderer();
+    ~Renderer();
     bool compilePrograms();
     void detectCaps();
     void forgetGLObjects();
@@ -133,6 +191,11 @@ private:
     void useProgram(Program p);
     void setBlend(BlendFunc b);
     void bindBuffers();
+    void applyClip();
+    void flushOnThread();
+    void runJob(SubmitJob& job);
+    std::unique_ptr<Quad[]> spareBatch();
+    bool onThread() const { return submitThread_ && holds_ == 0; }
 
     bool ready_ = false;
     unsigned generation_ = 1;
@@ -153,6 +216,18 @@ private:
     BlendFunc blend_;
     bool buffersBound_ = false;
     bool targetBound_ = false;  // framebuffer and viewport of current_
+    bool clipApplied_ = false;  // appliedClip_ is what GL has
+    Clip appliedClip_;
+
+    Clip clip_;
+    std::vector<Clip> clips_;
+
+    std::unique_ptr<SubmitThread<SubmitJob>> submitThread_;
+    SubmitState submitState_;  // the submit thread's alone
+    int holds_ = 0;
+    uint64_t framesQueued_ = 0;
+    std::mutex spareMutex_;
+    std::vector<std::unique_ptr<Quad[]>> spare_;  // batches the submit thread is done with
 
     // The batch being collected.
     std::unique_ptr<Quad[]> pending_;  // room for kMaxQuadsPerBatch, once GL is ready
@@ -164,6 +239,15 @@ private:
     Stats stats_;
     bool warnedNotReady_ = false;
     bool submit_ = true;
+};
+
+// Keeps the GL context on this thread for the scope: see Renderer::holdGL.
+class MainGL {
+public:
+    MainGL() { Renderer::instance().holdGL(); }
+    ~MainGL() { Renderer::instance().releaseGL(); }
+    MainGL(const MainGL&) = delete;
+    MainGL& operator=(const MainGL&) = delete;
 };
 
 }  // namespace engine

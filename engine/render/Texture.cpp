@@ -34,6 +34,7 @@ Texture::Texture()
 
 Texture::~Texture() {
     Renderer& r = Renderer::instance();
+    MainGL gl;
     // A name from a lost context may already belong to another texture of the new one.
     if (glName_ && generation_ == r.contextGeneration() && r.ready()) {
         r.textureDeleted(glName_);
@@ -123,6 +124,7 @@ Texture* Texture::createEmpty(int w, int h) {
 }
 
 bool Texture::upload(const uint8_t* data, std::string* whyNot) {
+    MainGL gl;
     // The reason names the size; it is only put together when an upload fails.
     auto fail = [this, whyNot](const char* before, const std::string& after) {
         std::string reason =
@@ -177,6 +179,7 @@ void Texture::setTexParameters(unsigned minFilter, unsigned magFilter, unsigned 
 
 void Texture::applyParameters() {
     Renderer& r = Renderer::instance();
+    MainGL gl;
     if (!glName_ || generation_ != r.contextGeneration() || !r.ready()) return;
     bool pot = isPowerOfTwo(width_) && isPowerOfTwo(height_);
     bool fullNpot = pot || r.caps().npotRepeat;
@@ -201,6 +204,7 @@ void Texture::applyParameters() {
 
 bool Texture::reload() {
     Renderer& r = Renderer::instance();
+    MainGL gl;
     if (glName_ && generation_ == r.contextGeneration() && r.ready()) {
         r.textureDeleted(glName_);
         GLuint old = glName_;
@@ -243,6 +247,7 @@ bool Texture::keepForReload(Image* image) {
 
 bool Texture::updatePixels(const uint8_t* premultipliedRgba) {
     Renderer& r = Renderer::instance();
+    MainGL gl;
     if (!premultipliedRgba || !glName_ || generation_ != r.contextGeneration() || !r.ready()) {
         ENGINE_ERROR("texture: cannot update pixels of a texture without a live GL name");
         return false;

@@ -1,7 +1,5 @@
 #include "engine/ui/ScrollView.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -347,31 +345,15 @@ void ScrollView::visit(Renderer& renderer, const Affine& parentToWorld, uint8_t 
     // Design points to framebuffer pixels; render targets are made at the window's scale too.
     // The viewport may sit off the framebuffer's corner (bars beside a landscape frame).
     float s = Director::instance().getContentScale();
-    GLint ox = renderer.viewportX(), oy = renderer.viewportY();
-    GLint x0 = ox + static_cast<GLint>(std::floor(box.minX() * s + 0.5f));
-    GLint y0 = oy + static_cast<GLint>(std::floor(box.minY() * s + 0.5f));
-    GLint x1 = ox + static_cast<GLint>(std::floor(box.maxX() * s + 0.5f));
-    GLint y1 = oy + static_cast<GLint>(std::floor(box.maxY() * s + 0.5f));
+    int ox = renderer.viewportX(), oy = renderer.viewportY();
+    int x0 = ox + static_cast<int>(std::floor(box.minX() * s + 0.5f));
+    int y0 = oy + static_cast<int>(std::floor(box.minY() * s + 0.5f));
+    int x1 = ox + static_cast<int>(std::floor(box.maxX() * s + 0.5f));
+    int y1 = oy + static_cast<int>(std::floor(box.maxY() * s + 0.5f));
 
-    renderer.flush();
-    GLboolean wasOn = glIsEnabled(GL_SCISSOR_TEST);
-    GLint old[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, old);
-    if (wasOn) {
-        // Nested clipping keeps only what both boxes show.
-        x0 = std::max(x0, old[0]);
-        y0 = std::max(y0, old[1]);
-        x1 = std::min(x1, old[0] + old[2]);
-        y1 = std::min(y1, old[1] + old[3]);
-    }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    renderer.pushClip(x0, y0, x1, y1);
     Layer::visit(renderer, parentToWorld, parentOpacity);
-    renderer.flush();
-    if (wasOn)
-        glScissor(old[0], old[1], old[2], old[3]);
-    else
-        glDisable(GL_SCISSOR_TEST);
+    renderer.popClip();
 }
 
 }  // namespace engine

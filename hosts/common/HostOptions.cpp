@@ -85,7 +85,7 @@ int HostOptions::parse(int argc, const char* const* argv) {
 
     int width = 0, height = 0, quitAfter = 0, shotAfter = 0;
     bool fullscreen = false, mute = false, touch = false, kiosk = false, drawAll = false,
-         resetProgress = false;
+         resetProgress = false, oneThread = false;
     std::string lang, art, data, appName, shotFile, script, out;
     std::vector<std::string> sets;
 
@@ -100,6 +100,9 @@ int HostOptions::parse(int argc, const char* const* argv) {
         app.add_flag("--draw-every-frame", drawAll,
                      "draw every frame as a window would (default: only the frames a "
                      "screenshot reads), to measure the drawing's cost and memory");
+        app.add_flag("--one-thread", oneThread,
+                     "draw on the game's own thread (default: on a submit thread of its own, "
+                     "a frame behind, as a phone's render thread does)");
     }
     app.add_option("-W,--width", width,
                    player ? "window width in pixels (default: fits the screen, phone-shaped)"
@@ -188,6 +191,7 @@ int HostOptions::parse(int argc, const char* const* argv) {
     if (touch) values_["touch"] = "1";
     if (kiosk) values_["kiosk"] = "1";
     if (drawAll) values_["draw-every-frame"] = "1";
+    if (oneThread) values_["one-thread"] = "1";
     if (!lang.empty()) values_["language"] = lang;
     if (!art.empty()) values_["art"] = art;
     if (!data.empty()) values_["data"] = data;

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     // Nobody watches a headless run: only the frames a screenshot reads are drawn, unless the
     // drawing itself is being measured.
     options.drawEveryFrame = settings.getBool("draw-every-frame", false);
+    options.submitThread = !settings.getBool("one-thread", false);
     options.resourcePaths = ResourceFolders::searchPaths(settings.getString("art"));
     if (!ResourceFolders::packFound(options.resourcePaths)) {
         std::fprintf(stderr, "%s: error: no resource pack in %s\n", kProgram,

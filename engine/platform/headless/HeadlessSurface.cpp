@@ -123,6 +123,8 @@ bool HeadlessSurface::createContext() {
 
 void HeadlessSurface::destroy() {
     if (!valid()) return;
+    // The context may be lent to the renderer's submit thread: it comes back first.
+    Renderer::instance().stopSubmitThread();
     EGLDisplay d = display_;
     EGLContext previous = eglGetCurrentContext();
     if (previous != context_)
@@ -159,12 +161,23 @@ Image* HeadlessSurface::readPixels() const {
     }
     Renderer& r = Renderer::instance();
     r.flush();  // queued quads belong in the picture
+    MainGL gl;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     Image* image = r.readPixels(0, 0, width_, height_);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return image;
+}
+
+bool HeadlessSurface::makeCurrent() {
+    if (!valid()) return false;
+    return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE,
+                          static_cast<EGLContext>(context_)) == EGL_TRUE;
+}
+
+void HeadlessSurface::releaseCurrent() {
+    if (display_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 }  // namespace engine

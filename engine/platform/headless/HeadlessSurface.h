@@ -1,17 +1,19 @@
 #pragma once
 
+#include "engine/render/GLContextLender.h"
+
 namespace engine {
 
 class Image;
 
 // Headless GL ES 2.0: an EGL context on the surfaceless platform (Mesa's llvmpipe here) that
 // draws into a colour framebuffer object of a pixel size.
-class HeadlessSurface {
+class HeadlessSurface : public GLContextLender {
 public:
     HeadlessSurface() = default;
     HeadlessSurface(const HeadlessSurface&) = delete;
     HeadlessSurface& operator=(const HeadlessSurface&) = delete;
-    ~HeadlessSurface();
+    ~HeadlessSurface() override;
 
     // Display + context + FBO, made current; false + log on failure.
     bool create(int pixelW, int pixelH);
@@ -26,6 +28,10 @@ public:
     int pixelsHigh() const { return height_; }
     // The FBO's pixels, top-down rows, premultiplied flag set.
     Image* readPixels() const;
+
+    // The context on the calling thread, or on none (the renderer's submit thread).
+    bool makeCurrent() override;
+    void releaseCurrent() override;
 
 private:
     bool createContext();
