@@ -507,7 +507,12 @@ bool Renderer::startSubmitThread(GLContextLender* lender) {
     submitState_ = SubmitState{};
     framesQueued_ = 0;
     submitThread_ = std::make_unique<SubmitThread<SubmitJob>>(
-        lender, [this](SubmitJob& job) { runJob(job); }, [this] { submitState_.valid = false; });
+        lender, [this](SubmitJob& job) { runJob(job); },
+        [this](bool current) {
+            submitState_.valid = false;
+            if (!current)
+                ENGINE_ERROR("renderer: the submit thread cannot make the context current");
+        });
     return true;
 }
 

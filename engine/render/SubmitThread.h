@@ -19,9 +19,10 @@ template <typename Job>
 class SubmitThread {
 public:
     // `run` executes one job on the submit thread; `regained` is called there each time the
-    // context arrives, since its cached GL state may have changed meanwhile.
+    // context arrives (false: it could not be made current), since the GL state the thread
+    // cached may have changed meanwhile.
     SubmitThread(GLContextLender* lender, std::function<void(Job&)> run,
-                 std::function<void()> regained)
+                 std::function<void(bool)> regained)
         : lender_(lender), run_(std::move(run)), regained_(std::move(regained)) {
         thread_ = std::thread([this] { loop(); });
     }
@@ -95,7 +96,7 @@ private:
                 lock.unlock();
                 if (!current) {
                     current = lender_->makeCurrent();
-                    if (regained_) regained_();
+                    if (regained_) regained_(current);
                 }
                 run_(job);
                 lock.lock();
@@ -120,7 +121,7 @@ private:
 
     GLContextLender* lender_;
     std::function<void(Job&)> run_;
-    std::function<void()> regained_;
+    std::function<void(bool)> regained_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // the submit thread waits on it
     std::condition_variable done_;  // callers wait on it
