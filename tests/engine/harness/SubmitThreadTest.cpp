@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/actions/Actions.h"
+#include "engine/core/RefPtr.h"
 #include "engine/harness/Harness.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -57,8 +58,7 @@ Scene* busyScene() {
     canvas->setPosition(60, 420);
     canvas->clear(1, 1, 1, 1);
     scene->addChild(canvas, 4);
-    Sprite* dot = Sprite::createWithTexture(pictures[0]);
-    dot->retain();
+    RefPtr<Sprite> dot = Sprite::createWithTexture(pictures[0]);
     auto step = std::make_shared<int>(0);
     canvas->runAction(RepeatForever::create(
         Sequence::create({DelayTime::create(3 / 60.0f), CallFunc::create([canvas, dot, step] {
