@@ -201,6 +201,10 @@ inline void Sprite::fillLocalQuad(Quad& q) const {
     q.br.x = x1, q.br.y = y0;
     q.tl.x = x0, q.tl.y = y1;
     q.tr.x = x1, q.tr.y = y1;
+    fillTexCoords(q);
+}
+
+inline void Sprite::fillTexCoords(Quad& q) const {
     if (texture_) {
         float tw = static_cast<float>(texture_->pixelsWide());
         float th = static_cast<float>(texture_->pixelsHigh());
@@ -240,20 +244,21 @@ void Sprite::draw(Renderer& renderer, const Affine& toWorld) {
     Quad* slot = renderer.nextQuad(texture_.get(), blend_);
     if (!slot) return;
     Quad& q = *slot;
-    fillLocalQuad(q);
+    fillTexCoords(q);
+    // One corner through the transform; the others are it plus the transform's axes scaled to
+    // the sides.
+    Vec2 bl = toWorld.apply(offsetPosition_);
+    float w = rect_.size.width, h = rect_.size.height;
+    float ax = toWorld.a * w, ay = toWorld.b * w;
+    float bx = toWorld.c * h, by = toWorld.d * h;
+    q.bl.x = bl.x, q.bl.y = bl.y;
+    q.br.x = bl.x + ax, q.br.y = bl.y + ay;
+    q.tl.x = bl.x + bx, q.tl.y = bl.y + by;
+    q.tr.x = q.br.x + bx, q.tr.y = q.br.y + by;
     uint8_t a = displayedOpacity_;
     auto premul = [a](uint8_t c) { return static_cast<uint8_t>((c * a + 127) / 255); };
     uint8_t r = premul(color_.r), g = premul(color_.g), b = premul(color_.b);
-    auto place = [&](Vertex& v) {
-        Vec2 p = toWorld.apply({v.x, v.y});
-        v.x = p.x;
-        v.y = p.y;
-        v.r = r, v.g = g, v.b = b, v.a = a;
-    };
-    place(q.tl);
-    place(q.bl);
-    place(q.tr);
-    place(q.br);
+    for (Vertex* v : {&q.tl, &q.bl, &q.tr, &q.br}) v->r = r, v->g = g, v->b = b, v->a = a;
 }
 
 }  // namespace engine

@@ -74,6 +74,7 @@ protected:
 
     void updateOffset(const Vec2& frameOffset);
     void fillLocalQuad(Quad& q) const;
+    void fillTexCoords(Quad& q) const;
 };
 
 }  // namespace engine
