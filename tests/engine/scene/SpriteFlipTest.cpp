@@ -34,6 +34,38 @@ bool is(uint32_t pixel, uint32_t want) {
     Rgba a(pixel), b(want);
     return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b);
 }
+
+struct Case {
+    bool rotated, flipX, flipY;
+    uint32_t topLeft, topRight, bottomLeft, bottomRight;
+};
+const Case kCases[] = {
+    {false, false, false, kRed, kBlue, kGreen, kWhite},
+    {false, true, false, kBlue, kRed, kWhite, kGreen},
+    {false, false, true, kGreen, kWhite, kRed, kBlue},
+    {true, false, false, kRed, kBlue, kGreen, kWhite},
+    {true, true, false, kBlue, kRed, kWhite, kGreen},
+    {true, false, true, kGreen, kWhite, kRed, kBlue},
+    {true, true, true, kWhite, kGreen, kBlue, kRed},
+};
+
+SpriteFrame* frameOf(Texture* t, const Case& c) {
+    return c.rotated ? SpriteFrame::create(t, Rect(0, 0, 8, 4), true, Vec2(), Size(8, 4))
+                     : SpriteFrame::create(t, Rect(8, 0, 8, 4));
+}
+
+std::string nameOf(const Case& c) {
+    return std::string(c.rotated ? "rotated" : "upright") + (c.flipX ? " flipX" : "") +
+           (c.flipY ? " flipY" : "");
+}
+
+// The four quarters of a 32 x 16 point sprite centred on (160, 100).
+void expectQuarters(Harness& h, const Case& c, const std::string& what) {
+    EXPECT_TRUE(is(h.pixelAt({152, 104}), c.topLeft)) << what << ", top left";
+    EXPECT_TRUE(is(h.pixelAt({168, 104}), c.topRight)) << what << ", top right";
+    EXPECT_TRUE(is(h.pixelAt({152, 96}), c.bottomLeft)) << what << ", bottom left";
+    EXPECT_TRUE(is(h.pixelAt({168, 96}), c.bottomRight)) << what << ", bottom right";
+}
 }  // namespace
 
 // Mirroring swaps the picture's own left and right (or top and bottom), whether its frame is
@@ -41,24 +73,9 @@ bool is(uint32_t pixel, uint32_t want) {
 TEST_F(SceneTest, FlipMirrorsUprightRotatedAndTrimmedFrames) {
     Texture* t = atlas();
     ASSERT_TRUE(t);
-    struct Case {
-        bool rotated, flipX, flipY;
-        uint32_t topLeft, topRight, bottomLeft, bottomRight;
-    } cases[] = {
-        {false, false, false, kRed, kBlue, kGreen, kWhite},
-        {false, true, false, kBlue, kRed, kWhite, kGreen},
-        {false, false, true, kGreen, kWhite, kRed, kBlue},
-        {true, false, false, kRed, kBlue, kGreen, kWhite},
-        {true, true, false, kBlue, kRed, kWhite, kGreen},
-        {true, false, true, kGreen, kWhite, kRed, kBlue},
-        {true, true, true, kWhite, kGreen, kBlue, kRed},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : kCases) {
         Scene* scene = Scene::create();
-        SpriteFrame* frame =
-            c.rotated ? SpriteFrame::create(t, Rect(0, 0, 8, 4), true, Vec2(), Size(8, 4))
-                      : SpriteFrame::create(t, Rect(8, 0, 8, 4));
-        Sprite* s = Sprite::createWithSpriteFrame(frame);
+        Sprite* s = Sprite::createWithSpriteFrame(frameOf(t, c));
         ASSERT_TRUE(s);
         s->setPosition(160, 100);
         s->setScale(4);  // 32 x 16 points
@@ -68,12 +85,7 @@ TEST_F(SceneTest, FlipMirrorsUprightRotatedAndTrimmedFrames) {
         scene->addChild(s);
         Director::instance().replaceScene(scene);
         harness->advanceFrames(1);
-        std::string what = std::string(c.rotated ? "rotated" : "upright") +
-                           (c.flipX ? " flipX" : "") + (c.flipY ? " flipY" : "");
-        EXPECT_TRUE(is(harness->pixelAt({152, 104}), c.topLeft)) << what << ", top left";
-        EXPECT_TRUE(is(harness->pixelAt({168, 104}), c.topRight)) << what << ", top right";
-        EXPECT_TRUE(is(harness->pixelAt({152, 96}), c.bottomLeft)) << what << ", bottom left";
-        EXPECT_TRUE(is(harness->pixelAt({168, 96}), c.bottomRight)) << what << ", bottom right";
+        expectQuarters(*harness, c, nameOf(c));
     }
 
     // Trimmed: the patch sits 3 right and 2 down of the picture's centre; mirrored, 3 left.
@@ -94,4 +106,34 @@ TEST_F(SceneTest, FlipMirrorsUprightRotatedAndTrimmedFrames) {
     harness->advanceFrames(1);
     EXPECT_TRUE(is(harness->pixelAt({266, 96}), kYellow));
     EXPECT_TRUE(is(harness->pixelAt({254, 96}), kBlack));
+}
+
+// One sprite, drawn between changes, shows each new frame and flip at once: nothing of the
+// frame it showed before stays in what it draws.
+TEST_F(SceneTest, ASpriteDrawnBeforeShowsEachChangeOfFrameAndFlip) {
+    Texture* t = atlas();
+    ASSERT_TRUE(t);
+    Scene* scene = Scene::create();
+    Sprite* s = Sprite::createWithSpriteFrame(frameOf(t, kCases[0]));
+    ASSERT_TRUE(s);
+    s->setPosition(160, 100);
+    s->setScale(4);
+    scene->addChild(s);
+    Director::instance().replaceScene(scene);
+    // Each case after every other one, and back to the first.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : kCases) {
+            s->setDisplayFrame(frameOf(t, c));
+            s->setFlipX(c.flipX);
+            s->setFlipY(c.flipY);
+            harness->advanceFrames(1);
+            expectQuarters(*harness, c, nameOf(c) + " after the one before");
+        }
+    }
+    // The same texture, another rectangle: the trimmed yellow patch.
+    s->setFlipX(false);
+    s->setFlipY(false);
+    s->setTextureRect(Rect(16, 0, 6, 4));
+    harness->advanceFrames(1);
+    EXPECT_TRUE(is(harness->pixelAt({160, 100}), kYellow));
 }
