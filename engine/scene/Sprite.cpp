@@ -151,7 +151,6 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 }
 
 void Sprite::updateOffset(const Vec2& frameOffset) {
-    uvWide_ = uvHigh_ = 0;  // the rectangle or the flips changed: texture coordinates too
     unflippedOffset_ = frameOffset;
     Vec2 off = frameOffset;
     if (flipX_) off.x = -off.x;
@@ -206,37 +205,31 @@ inline void Sprite::fillLocalQuad(Quad& q) const {
 }
 
 inline void Sprite::fillTexCoords(Quad& q) const {
-    if (!texture_) return;
-    int wide = texture_->pixelsWide(), high = texture_->pixelsHigh();
-    if (wide != uvWide_ || high != uvHigh_) makeTexCoords(wide, high);
-    q.tl.u = uv_[0], q.tl.v = uv_[1];
-    q.tr.u = uv_[2], q.tr.v = uv_[3];
-    q.bl.u = uv_[4], q.bl.v = uv_[5];
-    q.br.u = uv_[6], q.br.v = uv_[7];
-}
-
-void Sprite::makeTexCoords(int wide, int high) const {
-    float tw = static_cast<float>(wide);
-    float th = static_cast<float>(high);
-    // Texture rows run top-down, so v grows downwards in the picture.
-    if (!rectRotated_) {
-        float u0 = rect_.minX() / tw, u1 = (rect_.minX() + rect_.size.width) / tw;
-        float v0 = rect_.minY() / th, v1 = (rect_.minY() + rect_.size.height) / th;
-        if (flipX_) std::swap(u0, u1);
-        if (flipY_) std::swap(v0, v1);
-        float uv[8] = {u0, v0, u1, v0, u0, v1, u1, v1};
-        std::copy(uv, uv + 8, uv_);
-    } else {
-        // Stored turned 90 degrees clockwise: the picture's width runs down the texture.
-        float u0 = rect_.minX() / tw, u1 = (rect_.minX() + rect_.size.height) / tw;
-        float v0 = rect_.minY() / th, v1 = (rect_.minY() + rect_.size.width) / th;
-        if (flipX_) std::swap(v0, v1);
-        if (flipY_) std::swap(u0, u1);
-        float uv[8] = {u1, v0, u1, v1, u0, v0, u0, v1};
-        std::copy(uv, uv + 8, uv_);
+    if (texture_) {
+        float tw = static_cast<float>(texture_->pixelsWide());
+        float th = static_cast<float>(texture_->pixelsHigh());
+        // Texture rows run top-down, so v grows downwards in the picture.
+        if (!rectRotated_) {
+            float u0 = rect_.minX() / tw, u1 = (rect_.minX() + rect_.size.width) / tw;
+            float v0 = rect_.minY() / th, v1 = (rect_.minY() + rect_.size.height) / th;
+            if (flipX_) std::swap(u0, u1);
+            if (flipY_) std::swap(v0, v1);
+            q.tl.u = u0, q.tl.v = v0;
+            q.tr.u = u1, q.tr.v = v0;
+            q.bl.u = u0, q.bl.v = v1;
+            q.br.u = u1, q.br.v = v1;
+        } else {
+            // Stored turned 90 degrees clockwise: the picture's width runs down the texture.
+            float u0 = rect_.minX() / tw, u1 = (rect_.minX() + rect_.size.height) / tw;
+            float v0 = rect_.minY() / th, v1 = (rect_.minY() + rect_.size.width) / th;
+            if (flipX_) std::swap(v0, v1);
+            if (flipY_) std::swap(u0, u1);
+            q.tl.u = u1, q.tl.v = v0;
+            q.tr.u = u1, q.tr.v = v1;
+            q.bl.u = u0, q.bl.v = v0;
+            q.br.u = u0, q.br.v = v1;
+        }
     }
-    uvWide_ = wide;
-    uvHigh_ = high;
 }
 
 Quad Sprite::localQuad() const {

@@ -72,17 +72,9 @@ protected:
     bool flipX_ = false, flipY_ = false;
     BlendFunc blend_ = blend::kOver;
 
-    // Every change of the rectangle, its turn or the flips ends here.
     void updateOffset(const Vec2& frameOffset);
     void fillLocalQuad(Quad& q) const;
     void fillTexCoords(Quad& q) const;
-
-private:
-    void makeTexCoords(int wide, int high) const;
-    // The quad's texture coordinates (tl, tr, bl, br) for a texture of uvWide_ x uvHigh_
-    // pixels; a size of 0 makes them again.
-    mutable float uv_[8] = {};
-    mutable int uvWide_ = 0, uvHigh_ = 0;
 };
 
 }  // namespace engine
