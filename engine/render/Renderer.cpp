@@ -21,6 +21,21 @@ constexpr GLuint kPositionAttrib = 0;
 constexpr GLuint kColorAttrib = 1;
 constexpr GLuint kTexCoordAttrib = 2;
 
+// The batch's vertex and index buffers, and where each attribute sits in a vertex.
+void bindQuadBuffers(GLuint vbo, GLuint ibo) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glEnableVertexAttribArray(kPositionAttrib);
+    glEnableVertexAttribArray(kColorAttrib);
+    glEnableVertexAttribArray(kTexCoordAttrib);
+    glVertexAttribPointer(kPositionAttrib, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(kTexCoordAttrib, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+}
+
 int programIndex(Program p) {
     return static_cast<int>(p);
 }
@@ -362,17 +377,7 @@ void Renderer::setBlend(BlendFunc b) {
 
 void Renderer::bindBuffers() {
     if (buffersBound_) return;
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glEnableVertexAttribArray(kPositionAttrib);
-    glEnableVertexAttribArray(kColorAttrib);
-    glEnableVertexAttribArray(kTexCoordAttrib);
-    glVertexAttribPointer(kPositionAttrib, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
-    glVertexAttribPointer(kTexCoordAttrib, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    bindQuadBuffers(vbo_, ibo_);
     buffersBound_ = true;
 }
 
@@ -575,17 +580,7 @@ void Renderer::runJob(SubmitJob& job) {
         glDisable(GL_CULL_FACE);
         glDisable(GL_STENCIL_TEST);
         glBlendFunc(job.blend.src, job.blend.dst);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        glEnableVertexAttribArray(kPositionAttrib);
-        glEnableVertexAttribArray(kColorAttrib);
-        glEnableVertexAttribArray(kTexCoordAttrib);
-        glVertexAttribPointer(kPositionAttrib, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, x)));
-        glVertexAttribPointer(kColorAttrib, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, r)));
-        glVertexAttribPointer(kTexCoordAttrib, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, u)));
+        bindQuadBuffers(vbo_, ibo_);
         s = SubmitState{};
         s.valid = true;
         s.blend = job.blend;
