@@ -526,6 +526,7 @@ void Renderer::stopSubmitThread() {
     flush();
     bool lent = submitThread_->lent();
     submitThread_.reset();  // waits for the queue and hands the context back
+    spare_.clear();         // the batches in flight are not needed on one thread
     if (lent) {
         invalidateStateCache();
         if (ready_) bindTarget();

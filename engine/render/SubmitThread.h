@@ -72,11 +72,7 @@ public:
         return lent_;
     }
 
-    // Jobs run so far whose `marks` flag was set: lets a caller wait for one of them.
-    uint64_t marksDone() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return marksDone_;
-    }
+    // Waits until `n` jobs with their `marks` flag set have run (or the context came back).
     void waitForMarks(uint64_t n) {
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return marksDone_ >= n || !lent_; });
